@@ -1,0 +1,5 @@
+// Shutdown, and the destruction of the game objects that a reset re-makes.
+#pragma once
+
+void close();
+void kill_objects();

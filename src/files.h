@@ -1,0 +1,24 @@
+// The best-score file: four bytes, a 32-bit signed little-endian integer.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+class Files {
+public:
+    Files();
+    ~Files();
+    Files(const Files&) = delete;
+    Files& operator=(const Files&) = delete;
+
+    bool open_file(const char* path, const char* mode);
+    bool read_score();
+    bool write_score();
+    const char* get_data_path() const { return dataPath.c_str(); }
+    const char* get_prefs_path() const { return prefsPath.c_str(); }
+
+private:
+    std::string prefsPath;
+    std::string dataPath;
+    FILE* stream = nullptr;
+};

@@ -1,0 +1,38 @@
+// The game-over score board: a translucent panel that slides down from above the window and
+// shows the score of the game, the best score and how to go on.
+#pragma once
+
+#include <SDL.h>
+
+class Texture;
+
+class Menu {
+public:
+    Menu();
+    ~Menu();
+    Menu(const Menu&) = delete;
+    Menu& operator=(const Menu&) = delete;
+
+    bool init();
+    void free_textures();
+    void free_texture(Texture*& texture);
+    void layout();
+    bool update_scores();
+    bool start(int direction);
+    void update();
+    void render();
+    bool is_present() const { return onScreen; }
+    bool is_static() const { return settled; }
+
+    SDL_Rect get_rect() const { return panelRect; }
+    const Texture* get_text(int i) const { return texts[i]; }
+
+private:
+    bool onScreen = false;
+    bool settled = false;
+    SDL_Texture* panel = nullptr;
+    Texture* texts[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    SDL_Rect panelRect = {0, 0, 0, 0};
+    int slideLeft = 0;
+    int slideDir = 0;
+};

@@ -1,0 +1,6 @@
+// Drawing of one frame (not presented).
+#pragma once
+
+void render();
+void render_main();
+void render_intro();

@@ -1,0 +1,5 @@
+// A new game, and the chance of day turning to night (or back) that comes with it.
+#pragma once
+
+void change_time();
+void reset();

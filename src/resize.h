@@ -1,0 +1,4 @@
+// Desktop fullscreen on and off.
+#pragma once
+
+void toggle_fullscreen();

@@ -1,0 +1,26 @@
+// The night sky's star field: single pixels, mostly white, fixed for the object's life.
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+struct StarStruct {
+    int x;
+    int y;
+    SDL_Color color;
+};
+
+class Stars {
+public:
+    Stars();  // builds the whole field
+    ~Stars();
+
+    void add_star(int x, int y);
+    void render();
+
+    const std::vector<StarStruct>& get_stars() const { return stars; }
+
+private:
+    std::vector<StarStruct> stars;
+};

@@ -1,0 +1,44 @@
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+add_library(test_support STATIC ${CMAKE_SOURCE_DIR}/tests/support/test_env.cpp)
+target_include_directories(test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests/support)
+target_compile_definitions(test_support PUBLIC
+    GUBBLETON_DATA_DIR="${GUBBLETON_DATA_DIR}"
+    GUBBLETON_BINARY="$<TARGET_FILE:gubbleton>"
+    GUBBLETON_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_link_libraries(test_support PUBLIC gubbleton_core GTest::gtest GTest::gmock)
+
+# One test program per folder of tests/; each test case is its own CTest test.
+function(gubbleton_test_suite name folder label)
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE test_support GTest::gtest_main)
+    if(TARGET assets)
+        add_dependencies(${name} assets)
+    endif()
+    add_dependencies(${name} gubbleton)
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS ${label} TIMEOUT 600)
+endfunction()
+
+gubbleton_test_suite(unit_tests unit unit)
+gubbleton_test_suite(scenario_tests scenario scenario)
+gubbleton_test_suite(cli_tests cli cli)
+gubbleton_test_suite(asset_tests assets assets)
+
+# End-to-end runs of the real game in a real X window (Xvfb); not under the sanitizers.
+if(NOT GUBBLETON_SANITIZE)
+    file(GLOB e2e_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.sh)
+    foreach(script ${e2e_scripts})
+        get_filename_component(stem ${script} NAME_WE)
+        add_test(NAME e2e.${stem}
+            COMMAND bash ${script} $<TARGET_FILE:gubbleton> ${GUBBLETON_DATA_DIR})
+        set_tests_properties(e2e.${stem} PROPERTIES LABELS e2e TIMEOUT 900 RUN_SERIAL TRUE)
+    endforeach()
+endif()

@@ -1,0 +1,41 @@
+# Bakes every picture, sound and the music from source with our own tool, copies the font from
+# Debian's fonts-eurofurence, and lays both out in the run folder's data/.
+file(GLOB BAKE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/bake/*.cpp)
+add_executable(bake_assets ${BAKE_SOURCES})
+target_include_directories(bake_assets PRIVATE ${CMAKE_SOURCE_DIR}/tools/bake)
+target_link_libraries(bake_assets PRIVATE
+    SDL2_image::SDL2_image SDL2::SDL2 PkgConfig::VORBIS m)
+
+set(BAKED_FILES
+    gfx/abutton.png gfx/face1.png gfx/pipe-top.png gfx/pipe-body.png gfx/ground1.png
+    gfx/clouds.png gfx/buildings-day.png gfx/buildings-night.png gfx/bushes-day.png
+    gfx/bushes-night.png
+    sfx/sound_punch.ogg sfx/sound_flap.ogg sfx/sound_score.ogg
+    music/silly-fun.ogg)
+list(TRANSFORM BAKED_FILES PREPEND ${GUBBLETON_DATA_DIR}/ OUTPUT_VARIABLE BAKED_PATHS)
+
+add_custom_command(
+    OUTPUT ${BAKED_PATHS}
+    COMMAND bake_assets ${GUBBLETON_DATA_DIR}
+    DEPENDS bake_assets
+    COMMENT "Baking pictures, sounds and music"
+    VERBATIM)
+
+set(FONT_SOURCE /usr/share/fonts/truetype/eurofurence/eurof75.ttf)
+set(FONT_PATH ${GUBBLETON_DATA_DIR}/fonts/Minercraftory.ttf)
+add_custom_command(
+    OUTPUT ${FONT_PATH}
+    COMMAND ${CMAKE_COMMAND} -E copy ${FONT_SOURCE} ${FONT_PATH}
+    DEPENDS ${FONT_SOURCE}
+    COMMENT "Copying the game font"
+    VERBATIM)
+
+add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/CREDITS.txt
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/CREDITS.txt ${CMAKE_BINARY_DIR}/CREDITS.txt
+    DEPENDS ${CMAKE_SOURCE_DIR}/CREDITS.txt
+    VERBATIM)
+
+# The best-score file data/gb.dat is the player's: nothing here writes or removes it.
+add_custom_target(assets ALL DEPENDS ${BAKED_PATHS} ${FONT_PATH} ${CMAKE_BINARY_DIR}/CREDITS.txt)
+add_dependencies(gubbleton assets)
