@@ -35,6 +35,6 @@ public:
 private:
     std::vector<BuildingStruct> buildings;
     Texture* textures[2] = {nullptr, nullptr};  // day sheet, night sheet
-    SDL_Rect clips[3];
+    SDL_Rect clips[3] = {};
     int scale = 2;
 };

@@ -37,5 +37,5 @@ private:
     std::vector<BushStruct> bushes;
     Texture* textures[2] = {nullptr, nullptr};  // day sheet, night sheet
     int scale = 1;
-    SDL_Rect clips[3];
+    SDL_Rect clips[3] = {};
 };

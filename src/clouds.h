@@ -34,5 +34,5 @@ public:
 private:
     std::vector<CloudStruct> clouds;
     Texture* sheet = nullptr;
-    SDL_Rect clips[3];
+    SDL_Rect clips[3] = {};
 };

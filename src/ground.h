@@ -28,5 +28,5 @@ public:
 private:
     std::vector<SDL_Rect> tiles;
     Texture* texture = nullptr;
-    SDL_Color fillColor;
+    SDL_Color fillColor = {};
 };

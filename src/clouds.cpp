@@ -1,0 +1,109 @@
+#include "clouds.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "texture.h"
+#include "util.h"
+
+Clouds::Clouds() {}
+
+Clouds::~Clouds() {
+    free_textures();
+    clouds.clear();
+}
+
+bool Clouds::init() {
+    sheet = new Texture();
+    if (!sheet->create_texture_from_file("data/gfx/clouds.png", false)) {
+        puts("ERROR:  Could not create clouds texture");
+        return false;
+    }
+    // The sheet is a column of three square cells as wide as the sheet.
+    const int w = sheet->get_width();
+    for (int i = 0; i < 3; i++) {
+        clips[i] = SDL_Rect{0, i * w, w, w};
+    }
+    return true;
+}
+
+void Clouds::free_textures() {
+    if (sheet) {
+        delete sheet;
+        sheet = nullptr;
+    }
+    for (CloudStruct& cloud : clouds) {
+        destroy_sdl_texture(cloud.texture);
+    }
+}
+
+void Clouds::add_cloud() {
+    const int w = sheet ? sheet->get_width() : 0;
+    CloudStruct cloud{nullptr, gWidth, 0, w, w};
+
+    // The random number is drawn even when there is no room, so that every cloud takes the same
+    // three draws. In a window 62 pixels high the range is empty and the cloud starts at the top;
+    // in lower ones the divisor is negative and the remainder of the non-negative number stays
+    // between 0 and 49 - bHeight.
+    const int range = bHeight - 50;
+    const int ry = rand();
+    cloud.y = range != 0 ? ry % range : 0;
+
+    cloud.texture = create_target_texture(w, w);
+    if (cloud.texture) {
+        SDL_SetRenderTarget(gRenderer, cloud.texture);
+        SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 0);
+        SDL_RenderClear(gRenderer);
+    }
+    const int cell = rand() % 3;
+    if (cloud.texture) {
+        sheet->render(0, 0, w, w, &clips[cell]);
+        SDL_SetRenderTarget(gRenderer, nullptr);
+    }
+
+    // Never fully opaque.
+    const Uint8 alpha = static_cast<Uint8>(rand() % 191 + 64);
+    if (cloud.texture) {
+        SDL_SetTextureAlphaMod(cloud.texture, alpha);
+        if (currentTimeOfDay == TIME_NIGHT) {
+            const SDL_Color& tint = colors[COLOR_SKY_NIGHT];
+            SDL_SetTextureColorMod(cloud.texture, tint.r, tint.g >> 1, tint.b);
+        }
+    }
+    clouds.push_back(cloud);
+}
+
+void Clouds::update() {
+    // The removal test looks at the position before this step's move.
+    size_t i = 0;
+    while (i < clouds.size()) {
+        CloudStruct& cloud = clouds[i];
+        if (cloud.x < -cloud.w) {
+            destroy_sdl_texture(cloud.texture);
+            clouds.erase(clouds.begin() + i);
+            continue;
+        }
+        // The farthest layer: one pixel whatever the world speed.
+        if (gMoveSpeed > 0) {
+            cloud.x -= 1;
+        }
+        i++;
+    }
+
+    // Drawn every step, even with the world stopped, so the random sequence does not depend on
+    // whether the face is alive.
+    const int roll = rand();
+    if (roll % 1000 == 0 && gMoveSpeed > 0) {
+        add_cloud();
+    }
+}
+
+void Clouds::render() {
+    for (const CloudStruct& cloud : clouds) {
+        if (!cloud.texture) {
+            continue;
+        }
+        SDL_Rect dest{cloud.x, cloud.y, cloud.w, cloud.h};
+        SDL_RenderCopy(gRenderer, cloud.texture, nullptr, &dest);
+    }
+}
