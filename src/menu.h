@@ -24,7 +24,10 @@ public:
     bool is_present() const { return onScreen; }
     bool is_static() const { return settled; }
 
+    // For tests and tools.
     SDL_Rect get_rect() const { return panelRect; }
+    void set_rect(const SDL_Rect& rect) { panelRect = rect; }
+    SDL_Texture* get_panel() const { return panel; }
     const Texture* get_text(int i) const { return texts[i]; }
 
 private:
