@@ -23,8 +23,8 @@ const int DEFAULT_SCREEN_WIDTH = 1280;  // window width at start, pixels
 const int DEFAULT_SCREEN_HEIGHT = 720;  // window height at start, pixels
 const int DEFAULT_FPS = 60;             // nominal frame rate of the "-l" limiter
 const int DEFAULT_TPF = 16;             // milliseconds per frame at the nominal rate
-const int GRAVITY = 1;                  // growth of the falling speed per gravity step; speed of a killed face
-const int DEFAULT_MOVE_SPEED = 4;       // pixels per update that the world scrolls while the face lives
+const int GRAVITY = 1;             // falling speed gained per gravity step; a killed face's speed
+const int DEFAULT_MOVE_SPEED = 4;  // pixels per update the world scrolls while the face lives
 
 enum { SCREEN_MAIN = 0, SCREEN_INTRO = 1 };
 enum { TIME_DAY = 0, TIME_NIGHT = 1 };
@@ -50,17 +50,17 @@ enum {
 };
 
 // Settings and geometry.
-extern int gWidth;                // drawing area width, pixels; written by the size-change handling
-extern int gHeight;               // drawing area height, pixels; written by the size-change handling
-extern int bHeight;               // y of the ground line (gHeight - gHeight / 5); everything above is sky
-extern int gScale;                // face size divisor and pipe gap base: 4 windowed, 3 fullscreen
-extern Uint32 gTPF;               // frame budget of the "-l" limiter, milliseconds
-extern int gMoveSpeed;            // pixels per update that the world scrolls; 0 while the face is dead
-extern int currentScreen;         // SCREEN_INTRO until the first start control, then SCREEN_MAIN for good
-extern int currentTimeOfDay;      // TIME_DAY or TIME_NIGHT; drawn at start-up, may flip at each reset
-extern int gHighScore;            // best score: read from and written to the best-score file, raised by the Hud
-extern Uint32 gPixelFormat;       // pixel format of the first image loaded; format of render targets
-extern const char* const VERSION; // shown by "-v"
+extern int gWidth;                 // drawing area width, pixels; set on window size changes
+extern int gHeight;                // drawing area height, pixels; set on window size changes
+extern int bHeight;                // ground line y (gHeight - gHeight / 5); above it is sky
+extern int gScale;                 // face size divisor, pipe gap base: 4 windowed, 3 fullscreen
+extern Uint32 gTPF;                // frame budget of the "-l" limiter, milliseconds
+extern int gMoveSpeed;             // pixels per update the world scrolls; 0 while the face is dead
+extern int currentScreen;          // SCREEN_INTRO until the first start, then SCREEN_MAIN for good
+extern int currentTimeOfDay;       // TIME_DAY or TIME_NIGHT; drawn at start, may flip at a reset
+extern int gHighScore;             // best score: from and to the best-score file; the Hud raises it
+extern Uint32 gPixelFormat;        // format of the first image loaded; used for render targets
+extern const char* const VERSION;  // shown by "-v"
 
 // Switches.
 extern bool gPlaySounds;  // sound effects audible (channel volume 128 rather than 0)
@@ -76,13 +76,13 @@ extern SDL_Renderer* gRenderer;  // every drawing call goes through it
 extern SDL_Joystick* gPad1;      // joystick 0 when one was attached at start-up, else null
 
 // Fonts, sounds and music; loaded once, released by close().
-extern TTF_Font* gFont;        // game font at 64 points
-extern TTF_Font* gFontSmall;   // at 32 points
-extern TTF_Font* gFontTiny;    // at 24 points
-extern Mix_Chunk* gFaceKilled; // death sound
-extern Mix_Chunk* gFlap;       // flap sound
-extern Mix_Chunk* gScore;      // pipe pair passed
-extern Mix_Music* gMusic;      // the looping tune
+extern TTF_Font* gFont;         // game font at 64 points
+extern TTF_Font* gFontSmall;    // at 32 points
+extern TTF_Font* gFontTiny;     // at 24 points
+extern Mix_Chunk* gFaceKilled;  // death sound
+extern Mix_Chunk* gFlap;        // flap sound
+extern Mix_Chunk* gScore;       // pipe pair passed
+extern Mix_Music* gMusic;       // the looping tune
 
 // Intro textures; made once at loading, released by close().
 extern Texture* gAButton;

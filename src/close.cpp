@@ -1,0 +1,108 @@
+#include "close.h"
+
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include "buildings.h"
+#include "bushes.h"
+#include "clouds.h"
+#include "face.h"
+#include "files.h"
+#include "ground.h"
+#include "hud.h"
+#include "menu.h"
+#include "pipes.h"
+#include "stars.h"
+#include "texture.h"
+#include "util.h"
+
+namespace {
+// Deletes an owned object and clears its pointer; a null pointer is skipped.
+template <typename T>
+void destroy(T*& object) {
+    if (object) {
+        delete object;
+        object = nullptr;
+    }
+}
+
+void free_chunk(Mix_Chunk*& chunk) {
+    if (chunk) {
+        Mix_FreeChunk(chunk);
+        chunk = nullptr;
+    }
+}
+
+void close_font(TTF_Font*& font) {
+    if (font) {
+        TTF_CloseFont(font);
+        font = nullptr;
+    }
+}
+}  // namespace
+
+void kill_objects() {
+    destroy(gFace);
+    destroy(gPipes);
+    destroy(gGround);
+    destroy(gHud);
+    destroy(gMenu);
+    destroy(gClouds);
+    destroy(gBuildings);
+    destroy(gBushes);
+    destroy(gStars);
+}
+
+void close() {
+    destroy(gAButton);
+    destroy(gIntroText);
+    destroy(gIntroTextShadow);
+    destroy(gCreditsText1);
+    destroy(gCreditsText2);
+    destroy(gCreditsText3);
+
+    kill_objects();
+
+    if (gFiles) {
+        gFiles->write_score();
+    }
+    destroy(gFiles);
+
+    if (Mix_Playing(-1) > 0) {
+        Mix_HaltChannel(-1);
+    }
+    free_chunk(gFaceKilled);
+    free_chunk(gFlap);
+    free_chunk(gScore);
+    if (Mix_PlayingMusic() > 0) {
+        Mix_HaltMusic();
+    }
+    if (gMusic) {
+        Mix_FreeMusic(gMusic);
+        gMusic = nullptr;
+    }
+
+    close_font(gFont);
+    close_font(gFontSmall);
+    close_font(gFontTiny);
+
+    if (gRenderer) {
+        SDL_DestroyRenderer(gRenderer);
+        gRenderer = nullptr;
+    }
+    if (gWindow) {
+        SDL_DestroyWindow(gWindow);
+        gWindow = nullptr;
+    }
+    if (gPad1) {
+        SDL_JoystickClose(gPad1);
+        gPad1 = nullptr;
+    }
+
+    TTF_Quit();
+    Mix_CloseAudio();
+    Mix_Quit();
+    IMG_Quit();
+    SDL_Quit();
+}

@@ -1,0 +1,102 @@
+#include "init.h"
+
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "util.h"
+
+SDL_Color init_color(Uint8 r, Uint8 g, Uint8 b) {
+    return SDL_Color{r, g, b, 255};
+}
+
+void init_colors() {
+    colors[COLOR_WHITE] = init_color(255, 255, 255);
+    colors[COLOR_RED] = init_color(255, 0, 0);
+    colors[COLOR_GREEN] = init_color(0, 255, 0);
+    colors[COLOR_BLUE] = init_color(0, 0, 255);
+    colors[COLOR_YELLOW] = init_color(255, 255, 0);
+    colors[COLOR_MAGENTA] = init_color(255, 0, 255);
+    colors[COLOR_CYAN] = init_color(0, 255, 255);
+    colors[COLOR_ORANGE] = init_color(255, 127, 0);
+    colors[COLOR_ROSE] = init_color(255, 0, 127);
+    colors[COLOR_CHARTREUSE] = init_color(127, 255, 0);
+    colors[COLOR_GROUND_DAY] = init_color(210, 180, 140);
+    colors[COLOR_SKY_DAY] = init_color(153, 204, 255);
+    colors[COLOR_SKY_NIGHT] = init_color(59, 89, 152);
+    colors[COLOR_GROUND_NIGHT] = init_color(146, 127, 112);
+    colors[COLOR_BLACK] = init_color(0, 0, 0);
+}
+
+bool init_sdl() {
+    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
+        printf("ERROR:  Could not init SDL:  %s\n", SDL_GetError());
+        return false;
+    }
+    if (!(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG)) {
+        printf("ERROR:  Could not init SDL_image:  %s\n", SDL_GetError());
+        return false;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) < 0) {
+        printf("ERROR:  Could not init SDL_mixer:  %s\n", SDL_GetError());
+        return false;
+    }
+    if (TTF_Init() == -1) {
+        printf("ERROR:  Could not init SDL_ttf:  %s\n", SDL_GetError());
+        return false;
+    }
+    if (SDL_NumJoysticks() > 0) {
+        gPad1 = SDL_JoystickOpen(0);
+        if (!gPad1) {
+            puts("WARNING:  Unable to open controller 0");
+        }
+    }
+    return true;
+}
+
+bool init_window_stuff() {
+    gWindow = SDL_CreateWindow("Gubbleton", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                               gWidth, gHeight, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    if (!gWindow) {
+        printf("ERROR:  Could not create window:  %s\n", SDL_GetError());
+        return false;
+    }
+    Uint32 flags = SDL_RENDERER_ACCELERATED;
+    if (!gLimitFPS) {
+        flags |= SDL_RENDERER_PRESENTVSYNC;
+    }
+    gRenderer = SDL_CreateRenderer(gWindow, -1, flags);
+    if (!gRenderer) {
+        printf("ERROR:  Could not create renderer:  %s\n", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool init() {
+    if (!init_sdl()) {
+        return false;
+    }
+    if (!init_window_stuff()) {
+        return false;
+    }
+    init_colors();
+    srand(static_cast<unsigned>(time(nullptr)));
+    SDL_SetRenderDrawBlendMode(gRenderer, SDL_BLENDMODE_BLEND);
+    currentTimeOfDay = rand() % 2;
+    // The pointer starts hidden and held in the window; G lets it go.
+    SDL_SetRelativeMouseMode(SDL_TRUE);
+    SDL_SetWindowGrab(gWindow, SDL_TRUE);
+    if (gMute) {
+        // Everything still plays, silently, so S and M can bring it back mid-tune.
+        Mix_Volume(-1, 0);
+        Mix_VolumeMusic(0);
+        gPlaySounds = false;
+        gPlayMusic = false;
+    }
+    return true;
+}

@@ -1,0 +1,40 @@
+// The process entry point: everything it calls lives in the game library.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstdio>
+
+#include "args.h"
+#include "close.h"
+#include "init.h"
+#include "load.h"
+#include "timer.h"
+#include "update.h"
+#include "util.h"
+
+int main(int argc, char* argv[]) {
+    if (check_args(argc, argv) == -1) {
+        return 0;
+    }
+    if (!init()) {
+        puts("ERROR:  Could not init");
+        return 1;
+    }
+    if (!load_media()) {
+        puts("ERROR:  Could not load media");
+        return 1;
+    }
+    if (Mix_PlayMusic(gMusic, -1) == -1) {
+        printf("ERROR:  Unable to play music:  %s\n", SDL_GetError());
+        return 0;
+    }
+
+    Timer frameTimer;
+    SDL_Event e;
+    while (!gQuit) {
+        run_frame(frameTimer, e);
+    }
+
+    close();
+    return 0;
+}

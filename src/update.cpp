@@ -1,0 +1,113 @@
+#include "update.h"
+
+#include <vector>
+
+#include "buildings.h"
+#include "bushes.h"
+#include "clouds.h"
+#include "collision.h"
+#include "events.h"
+#include "face.h"
+#include "ground.h"
+#include "hud.h"
+#include "menu.h"
+#include "pipes.h"
+#include "render.h"
+#include "timer.h"
+#include "util.h"
+
+namespace {
+// Box first, then the face's row colliders; the walk stops at the first hit, so a face is
+// killed at most once per update.
+void test_face_against_pipes() {
+    if (!gFace || !gPipes || !gFace->is_alive()) {
+        return;
+    }
+    const std::vector<SDL_Rect> rects = gPipes->get_colliders();
+    const SDL_Rect box = {gFace->get_pos_x(), gFace->get_pos_y(), gFace->get_width(),
+                          gFace->get_height()};
+    for (const SDL_Rect& rect : rects) {
+        if (check_collision_box(box, rect) &&
+            check_collision_colliders_box(gFace->get_colliders(), rect)) {
+            gFace->kill();
+            return;
+        }
+    }
+}
+
+// Scenery shared by both screens, in their update order.
+void update_scenery_after_ground() {
+    if (gClouds) {
+        gClouds->update();
+    }
+    if (gBuildings) {
+        gBuildings->update();
+    }
+    if (gBushes) {
+        gBushes->update();
+    }
+}
+}  // namespace
+
+void update() {
+    if (currentScreen == SCREEN_MAIN) {
+        update_main();
+    } else if (currentScreen == SCREEN_INTRO) {
+        update_intro();
+    }
+}
+
+void update_main() {
+    if (gFace) {
+        gFace->update();
+    }
+    if (gPipes) {
+        gPipes->update();
+    }
+    if (gGround) {
+        gGround->update();
+    }
+    if (gHud) {
+        gHud->update();
+    }
+    if (gMenu) {
+        gMenu->update();
+    }
+    update_scenery_after_ground();
+    test_face_against_pipes();
+}
+
+void update_intro() {
+    if (gFace) {
+        gFace->update();
+    }
+    if (gGround) {
+        gGround->update();
+    }
+    update_scenery_after_ground();
+    if (!gFace) {
+        return;
+    }
+    // The face bobs under the middle of the window: it flaps whenever it falls at exactly 5
+    // and is held at its home height while it rises.
+    if (gFace->get_lift() == 5) {
+        gFace->flap();
+    }
+    if (gFace->get_pos_y() < gFace->get_default_pos_y()) {
+        gFace->set_position(gFace->get_pos_x(), gFace->get_default_pos_y());
+    }
+}
+
+void run_frame(Timer& timer, SDL_Event& e) {
+    timer.start();
+    events(e);
+    update();
+    render();
+    SDL_RenderPresent(gRenderer);
+    if (gLimitFPS) {
+        Uint32 t = timer.get_ticks();
+        if (t < gTPF) {
+            SDL_Delay(gTPF - t);
+        }
+    }
+}
