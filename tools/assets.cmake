@@ -3,8 +3,11 @@
 file(GLOB BAKE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/bake/*.cpp)
 add_executable(bake_assets ${BAKE_SOURCES})
 target_include_directories(bake_assets PRIVATE ${CMAKE_SOURCE_DIR}/tools/bake)
+set(FONT_SOURCE /usr/share/fonts/truetype/eurofurence/eurof75.ttf)
+# The A button is sized from the font's own metrics, so the baker reads the same font file.
+target_compile_definitions(bake_assets PRIVATE BAKE_FONT_SOURCE="${FONT_SOURCE}")
 target_link_libraries(bake_assets PRIVATE
-    SDL2_image::SDL2_image SDL2::SDL2 PkgConfig::VORBIS m)
+    SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf SDL2::SDL2 PkgConfig::VORBIS m)
 
 set(BAKED_FILES
     gfx/abutton.png gfx/face1.png gfx/pipe-top.png gfx/pipe-body.png gfx/ground1.png
@@ -17,11 +20,10 @@ list(TRANSFORM BAKED_FILES PREPEND ${GUBBLETON_DATA_DIR}/ OUTPUT_VARIABLE BAKED_
 add_custom_command(
     OUTPUT ${BAKED_PATHS}
     COMMAND bake_assets ${GUBBLETON_DATA_DIR}
-    DEPENDS bake_assets
+    DEPENDS bake_assets ${FONT_SOURCE}
     COMMENT "Baking pictures, sounds and music"
     VERBATIM)
 
-set(FONT_SOURCE /usr/share/fonts/truetype/eurofurence/eurof75.ttf)
 set(FONT_PATH ${GUBBLETON_DATA_DIR}/fonts/Minercraftory.ttf)
 add_custom_command(
     OUTPUT ${FONT_PATH}
