@@ -41,3 +41,11 @@ add_custom_command(
 # The best-score file data/gb.dat is the player's: nothing here writes or removes it.
 add_custom_target(assets ALL DEPENDS ${BAKED_PATHS} ${FONT_PATH} ${CMAKE_BINARY_DIR}/CREDITS.txt)
 add_dependencies(gubbleton assets)
+
+# A review aid, not part of the game: draws every baked picture on the day and the night sky.
+#   build/contact_sheet build/data docs/art.png
+add_executable(contact_sheet ${CMAKE_SOURCE_DIR}/tools/contact/contact_sheet.cpp)
+target_link_libraries(contact_sheet PRIVATE
+    SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf SDL2::SDL2)
+set_target_properties(contact_sheet PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+add_dependencies(contact_sheet assets)
