@@ -1,0 +1,340 @@
+// Clouds and stars: the random draws in their exact order, the per-cloud textures, the night
+// tint, and the star field's shape.
+#include <memory>
+#include <set>
+#include <utility>
+
+#include "clouds.h"
+#include "scenery_fixture.h"
+#include "stars.h"
+
+namespace scenery {
+namespace {
+
+using CloudsTest = SceneryTest;
+using StarsTest = SceneryTest;
+
+// Index of the first draw in `draws` that brings a cloud (a multiple of 1000), or -1.
+int first_cloud_draw(const std::vector<int>& draws) {
+    for (size_t i = 0; i < draws.size(); i++) {
+        if (draws[i] % 1000 == 0) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+TEST_F(CloudsTest, SkyStartsEmptyAndTheFirstCloudTakesItsThreeDraws) {
+    open();
+    const unsigned seed = 5;
+    const std::vector<int> draws = rand_values(seed, 20000);
+    const int j = first_cloud_draw(draws);
+    ASSERT_GE(j, 0);
+    ASSERT_LT(j + 4, static_cast<int>(draws.size()));
+
+    Clouds clouds;
+    ASSERT_TRUE(clouds.init());
+    EXPECT_TRUE(clouds.get_clouds().empty());
+    for (int step = 0; step < j; step++) {
+        clouds.update();
+    }
+    EXPECT_TRUE(clouds.get_clouds().empty());
+
+    clouds.update();  // the step whose draw brings a cloud
+    ASSERT_EQ(clouds.get_clouds().size(), 1u);
+    const CloudStruct& cloud = clouds.get_clouds()[0];
+    EXPECT_EQ(cloud.x, gWidth) << "not moved in the step it was made";
+    EXPECT_EQ(cloud.y, draws[j + 1] % (bHeight - 50));
+    Uint8 alpha = 0;
+    ASSERT_EQ(SDL_GetTextureAlphaMod(cloud.texture, &alpha), 0);
+    EXPECT_EQ(alpha, draws[j + 3] % 191 + 64);
+    EXPECT_EQ(live_sdl_textures(), texturesAtStart + 2) << "the sheet and the cloud";
+    EXPECT_EQ(rand(), draws[j + 4]);
+
+    // The cell is the one drawn second: its opaque pixels are in the cloud's picture.
+    Picture sheet("data/gfx/clouds.png");
+    ASSERT_NE(sheet.surface, nullptr);
+    const int W = sheet.width();
+    ASSERT_EQ(cloud.w, W);
+    ASSERT_EQ(cloud.h, W);
+    ASSERT_EQ(SDL_SetRenderTarget(gRenderer, cloud.texture), 0);
+    std::vector<Uint8> picture(static_cast<size_t>(W) * W * 4);
+    ASSERT_EQ(
+        SDL_RenderReadPixels(gRenderer, nullptr, SDL_PIXELFORMAT_ABGR8888, picture.data(), W * 4),
+        0);
+    SDL_SetRenderTarget(gRenderer, nullptr);
+    const int k = draws[j + 2] % 3;
+    int opaque = 0;
+    int matches[3] = {0, 0, 0};
+    for (int y = 0; y < W; y++) {
+        for (int x = 0; x < W; x++) {
+            const Uint8* got = &picture[(static_cast<size_t>(y) * W + x) * 4];
+            if (sheet.at(x, k * W + y)[3] == 0) {
+                EXPECT_EQ(got[3], 0) << "the picture starts fully transparent";
+                continue;
+            }
+            if (sheet.at(x, k * W + y)[3] != 255) {
+                continue;
+            }
+            opaque++;
+            for (int cell = 0; cell < 3; cell++) {
+                const Uint8* src = sheet.at(x, cell * W + y);
+                matches[cell] += src[3] == 255 && same_rgb(src, got) && got[3] == 255;
+            }
+        }
+    }
+    ASSERT_GT(opaque, 0);
+    EXPECT_EQ(matches[k], opaque);
+    for (int cell = 0; cell < 3; cell++) {
+        if (cell != k) {
+            EXPECT_LT(matches[cell], opaque) << "cell " << cell << " looks the same";
+        }
+    }
+}
+
+TEST_F(CloudsTest, StoppedWorldDrawsOnceAStepButAddsAndMovesNothing) {
+    open();
+    const unsigned seed = 9;
+    const int steps = 5000;
+    const std::vector<int> draws = rand_values(seed, steps + 1);
+    ASSERT_GE(first_cloud_draw(draws), 0) << "the run must include a draw that would add";
+    ASSERT_LT(first_cloud_draw(draws), steps);
+
+    Clouds clouds;
+    ASSERT_TRUE(clouds.init());
+    srand(seed);
+    gMoveSpeed = 0;
+    for (int step = 0; step < steps; step++) {
+        clouds.update();
+    }
+    EXPECT_TRUE(clouds.get_clouds().empty());
+    EXPECT_EQ(rand(), draws[steps]);
+
+    // A cloud already in the sky stands still too.
+    clouds.add_cloud();
+    const int x = clouds.get_clouds()[0].x;
+    for (int step = 0; step < 10; step++) {
+        clouds.update();
+    }
+    EXPECT_EQ(clouds.get_clouds()[0].x, x);
+}
+
+TEST_F(CloudsTest, CloudAtMinusWidthMovesOnceMoreThenGoesWithItsTexture) {
+    open();
+    Clouds clouds;
+    ASSERT_TRUE(clouds.init());
+    clouds.add_cloud();
+    clouds.add_cloud();
+    ASSERT_EQ(clouds.get_clouds().size(), 2u);
+    const int w = clouds.get_clouds()[0].w;
+    SDL_Texture* second = clouds.get_clouds()[1].texture;
+    clouds.edit_clouds()[0].x = -w;
+    const int texturesWithTwo = live_sdl_textures();
+
+    srand(2);  // a draw that adds nothing: checked below
+    ASSERT_NE(rand() % 1000, 0);
+    srand(2);
+    clouds.update();
+    ASSERT_EQ(clouds.get_clouds().size(), 2u);
+    EXPECT_EQ(clouds.get_clouds()[0].x, -w - 1);
+
+    srand(2);
+    clouds.update();
+    ASSERT_EQ(clouds.get_clouds().size(), 1u);
+    EXPECT_EQ(clouds.get_clouds()[0].texture, second) << "the walk went on with the next cloud";
+    EXPECT_EQ(clouds.get_clouds()[0].x, gWidth - 2);
+    EXPECT_EQ(live_sdl_textures(), texturesWithTwo - 1);
+}
+
+TEST_F(CloudsTest, OpacityAndNightTint) {
+    const struct {
+        int time;
+        Uint8 tint[3];
+    } cases[] = {
+        {TIME_DAY, {255, 255, 255}},
+        {TIME_NIGHT, {59, 44, 152}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.time);
+        open();
+        currentTimeOfDay = c.time;
+        {
+            Clouds clouds;
+            ASSERT_TRUE(clouds.init());
+            const std::vector<int> draws = rand_values(31, 3 * 60);
+            for (int i = 0; i < 60; i++) {
+                clouds.add_cloud();
+            }
+            ASSERT_EQ(clouds.get_clouds().size(), 60u);
+            for (int i = 0; i < 60; i++) {
+                const CloudStruct& cloud = clouds.get_clouds()[i];
+                EXPECT_EQ(cloud.y, draws[3 * i] % (bHeight - 50));
+                EXPECT_GE(cloud.y, 0);
+                EXPECT_LE(cloud.y, bHeight - 51);
+                Uint8 alpha = 0, r = 0, g = 0, b = 0;
+                SDL_GetTextureAlphaMod(cloud.texture, &alpha);
+                SDL_GetTextureColorMod(cloud.texture, &r, &g, &b);
+                EXPECT_EQ(alpha, draws[3 * i + 2] % 191 + 64);
+                EXPECT_GE(alpha, 64);
+                EXPECT_LE(alpha, 254);
+                EXPECT_EQ(r, c.tint[0]);
+                EXPECT_EQ(g, c.tint[1]);
+                EXPECT_EQ(b, c.tint[2]);
+            }
+        }
+        shut();
+    }
+}
+
+TEST_F(CloudsTest, HeightOfTheSkyKeepsYInRangeDownToNothing) {
+    const struct {
+        int groundLine;
+        const char* why;
+    } cases[] = {
+        {576, "default: 0 to 525"}, {51, "one row of room"}, {50, "no room: divisor 0"},
+        {49, "divisor -1"},         {12, "divisor -38"},     {0, "no sky at all"},
+    };
+    open();
+    Clouds clouds;
+    ASSERT_TRUE(clouds.init());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        bHeight = c.groundLine;
+        const int range = bHeight - 50;
+        for (unsigned seed = 1; seed <= 40; seed++) {
+            const std::vector<int> draws = rand_values(seed, 4);
+            clouds.add_cloud();
+            const int y = clouds.get_clouds().back().y;
+            EXPECT_EQ(y, range != 0 ? draws[0] % range : 0);
+            EXPECT_GE(y, 0);
+            EXPECT_LE(y, std::max(0, std::abs(range) - 1));
+            EXPECT_EQ(rand(), draws[3]) << "three draws whatever the room";
+        }
+    }
+}
+
+// ---- Stars ----
+
+struct ExpectedStar {
+    int x, y, colorIndex;
+};
+
+// The field that srand(seed) must give: one draw per sky pixel, column by column, and the
+// colour draws of each star in between. *next is the draw that follows the field.
+std::vector<ExpectedStar> expected_field(unsigned seed, int width, int sky, int* next) {
+    srand(seed);
+    std::vector<ExpectedStar> field;
+    for (int x = 0; x < width; x++) {
+        for (int y = 0; y < sky; y++) {
+            if (rand() % 1000 == 0) {
+                int index = 0;
+                if (rand() % 10 == 0) {
+                    index = rand() % 10;
+                }
+                field.push_back({x, y, index});
+            }
+        }
+    }
+    *next = rand();
+    srand(seed);
+    return field;
+}
+
+TEST_F(StarsTest, FieldFollowsTheDrawsColumnByColumn) {
+    open(400, 300);
+    int next = 0;
+    const std::vector<ExpectedStar> expected = expected_field(17, gWidth, bHeight, &next);
+    Stars stars;
+    EXPECT_EQ(rand(), next);
+    const std::vector<StarStruct>& field = stars.get_stars();
+    ASSERT_EQ(field.size(), expected.size());
+    bool coloured = false;
+    for (size_t i = 0; i < field.size(); i++) {
+        EXPECT_EQ(field[i].x, expected[i].x) << "star " << i;
+        EXPECT_EQ(field[i].y, expected[i].y) << "star " << i;
+        const SDL_Color& want = colors[expected[i].colorIndex];
+        EXPECT_EQ(field[i].color.r, want.r) << "star " << i;
+        EXPECT_EQ(field[i].color.g, want.g) << "star " << i;
+        EXPECT_EQ(field[i].color.b, want.b) << "star " << i;
+        coloured = coloured || expected[i].colorIndex != 0;
+    }
+    EXPECT_TRUE(coloured) << "the seed should give at least one coloured star";
+}
+
+TEST_F(StarsTest, DefaultFieldIsSparseAboveTheGroundAndFromTheStarColours) {
+    open();
+    srand(12345);
+    Stars stars;
+    const std::vector<StarStruct>& field = stars.get_stars();
+    EXPECT_GE(field.size(), 600u);
+    EXPECT_LE(field.size(), 900u);
+
+    std::set<std::pair<int, int>> pixels;
+    for (const StarStruct& star : field) {
+        EXPECT_GE(star.x, 0);
+        EXPECT_LT(star.x, gWidth);
+        EXPECT_GE(star.y, 0);
+        EXPECT_LT(star.y, bHeight) << "above the ground line";
+        EXPECT_TRUE(pixels.insert({star.x, star.y}).second) << "two stars on one pixel";
+        bool fromStarColours = false;
+        for (int i = COLOR_WHITE; i <= COLOR_CHARTREUSE; i++) {
+            fromStarColours =
+                fromStarColours || (star.color.r == colors[i].r && star.color.g == colors[i].g &&
+                                    star.color.b == colors[i].b);
+        }
+        EXPECT_TRUE(fromStarColours) << star.x << "," << star.y;
+    }
+
+    // Each star is one point of its own colour on the cleared sky, and nothing else is drawn.
+    clear_to(0, 0, 0);
+    stars.render();
+    Frame frame;
+    ASSERT_TRUE(frame.read());
+    size_t lit = 0;
+    for (int y = 0; y < frame.h; y++) {
+        for (int x = 0; x < frame.w; x++) {
+            const Uint8* p = frame.at(x, y);
+            lit += p[0] || p[1] || p[2];
+        }
+    }
+    EXPECT_EQ(lit, field.size());
+    for (const StarStruct& star : field) {
+        const Uint8 want[3] = {star.color.r, star.color.g, star.color.b};
+        EXPECT_TRUE(same_rgb(frame.at(star.x, star.y), want)) << star.x << "," << star.y;
+    }
+}
+
+TEST_F(StarsTest, EmptySkiesGiveEmptyFields) {
+    const struct {
+        int width, height;
+        const char* why;
+    } cases[] = {
+        {0, 720, "no width"},
+        {1280, 0, "no height"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        open(1280, 720);
+        gWidth = c.width;
+        gHeight = c.height;
+        bHeight = gHeight - gHeight / 5;
+        srand(1);
+        const int before = rand();
+        srand(1);
+        {
+            Stars stars;
+            EXPECT_TRUE(stars.get_stars().empty());
+            EXPECT_EQ(rand(), before) << "no draw for an empty sky";
+            clear_to(0, 0, 0);
+            stars.render();
+            Frame frame;
+            ASSERT_TRUE(frame.read());
+            const Uint8 black[3] = {0, 0, 0};
+            EXPECT_TRUE(same_rgb(frame.at(0, 0), black));
+        }
+        shut();
+    }
+}
+
+}  // namespace
+}  // namespace scenery
