@@ -29,8 +29,11 @@ endfunction()
 
 gubbleton_test_suite(unit_tests unit unit)
 gubbleton_test_suite(scenario_tests scenario scenario)
-gubbleton_test_suite(cli_tests cli cli)
-gubbleton_test_suite(asset_tests assets assets)
+# The sanitizer build runs only the in-process suites above.
+if(NOT GUBBLETON_SANITIZE)
+    gubbleton_test_suite(cli_tests cli cli)
+    gubbleton_test_suite(asset_tests assets assets)
+endif()
 
 # End-to-end runs of the real game in a real X window (Xvfb); not under the sanitizers.
 if(NOT GUBBLETON_SANITIZE)
@@ -41,4 +44,15 @@ if(NOT GUBBLETON_SANITIZE)
             COMMAND bash ${script} $<TARGET_FILE:gubbleton> ${GUBBLETON_DATA_DIR})
         set_tests_properties(e2e.${stem} PROPERTIES LABELS e2e TIMEOUT 900 RUN_SERIAL TRUE)
     endforeach()
+endif()
+
+# The asset checks decode the Ogg files themselves and run the baker again to prove it
+# reproducible.
+if(TARGET asset_tests)
+    target_link_libraries(asset_tests PRIVATE PkgConfig::VORBIS)
+    if(TARGET bake_assets)
+        target_compile_definitions(asset_tests PRIVATE
+            BAKE_ASSETS_BINARY="$<TARGET_FILE:bake_assets>")
+        add_dependencies(asset_tests bake_assets)
+    endif()
 endif()

@@ -12,7 +12,7 @@ namespace bake {
 namespace {
 
 const int CELL_W = 128, CELL_H = 64;
-const float EDGE_Y = 36, EDGE_R = 16;  // the shared half-bush at both ends of every cell
+const float EDGE_Y = 38, EDGE_R = 14;  // the shared half-bush at both ends of every cell
 
 struct Bump {
     float x, y, r;
@@ -30,20 +30,31 @@ Shape hedge(const std::vector<Bump>& bumps) {
 
 void paint_cell(Image& img, const std::vector<Bump>& bumps, bool night, unsigned seed) {
     Shape s = hedge(bumps);
-    Rgba light = night ? rgb(56, 104, 104) : ink::leaf_light();
+    Rgba highlight = night ? rgb(64, 116, 112) : ink::leaf_light();
     Rgba base = night ? rgb(34, 72, 84) : ink::leaf();
     Rgba dark = night ? rgb(20, 42, 62) : ink::leaf_dark();
     Rgba inkColor = night ? rgb(12, 22, 40) : rgb(36, 78, 44);
     img.fill(outset(s, 2), inkColor);
+    std::vector<Bump> lit = bumps;
+    lit.push_back({0, EDGE_Y, EDGE_R});
+    lit.push_back({float(CELL_W), EDGE_Y, EDGE_R});
     img.fill(s, Paint([&](float x, float y) {
-                 // Light from above: bright near the top of the hedge, darker towards the ground.
-                 // The leafy mottling repeats every cell width, so it runs on across the joins.
-                 float depth = std::clamp(-s(x, y) / 18, 0.f, 1.f);
+                 // Each bump is lit from the upper left; the body below them fades into shade
+                 // towards the ground. The leafy mottling repeats every cell width, so it runs on
+                 // across joins.
+                 float light = 0.25f - (y - EDGE_Y) / 50;
+                 for (const Bump& b : lit) {
+                     float d = std::hypot(x - (b.x - 0.3f * b.r), y - (b.y - 0.45f * b.r)) /
+                               (1.25f * b.r);
+                     light = std::max(light, 1 - d);
+                 }
+                 light = std::clamp(light, 0.f, 1.f);
+                 Rgba c = light > 0.5f ? mix(base, highlight, (light - 0.5f) * 2)
+                                       : mix(dark, base, light * 2);
                  float n = wrap_noise(x, y, CELL_W, 7);
-                 Rgba c = depth < 0.5f ? mix(light, base, depth * 2)
-                                       : mix(base, dark, (depth - 0.5f) * 2);
-                 c = mix(c, n > 0.6f ? light : dark, std::fabs(n - 0.5f) * 0.6f);
-                 return c;
+                 c = mix(c, n > 0.5f ? highlight : dark, std::fabs(n - 0.5f) * 0.5f);
+                 // Contact shadow where the hedge meets the ground.
+                 return mix(c, dark, std::clamp((y - 54) / 10, 0.f, 1.f) * 0.6f);
              }));
     // A few leaf highlights, kept clear of the ends.
     Lcg rng(seed);
@@ -81,9 +92,9 @@ void paint_cell(Image& img, const std::vector<Bump>& bumps, bool night, unsigned
 
 bool bake_sheet(const std::string& path, bool night) {
     const std::vector<std::vector<Bump>> cells = {
-        {{30, 26, 18}, {60, 20, 20}, {92, 28, 17}},
-        {{26, 30, 15}, {52, 22, 17}, {80, 16, 19}, {104, 30, 14}},
-        {{34, 18, 21}, {72, 28, 17}, {98, 22, 16}},
+        {{30, 30, 18}, {60, 26, 18}, {92, 32, 16}},
+        {{26, 34, 14}, {50, 28, 16}, {78, 24, 16}, {104, 34, 12}},
+        {{34, 26, 18}, {70, 32, 16}, {98, 28, 14}},
     };
     Image img(CELL_W, 3 * CELL_H);
     for (int i = 0; i < 3; i++) {

@@ -160,7 +160,7 @@ void sheets(std::vector<Sheet>& s, int top) {
     fill({0, 0, W / 2, SHEETS_H}, DAY_SKY);
     fill({W / 2, 0, W / 2, SHEETS_H}, NIGHT_SKY);
     int x = 10;
-    for (int k : {FACE, CLOUDS, BUILD_DAY, BUSH_DAY, PIPE_TOP, ABUTTON}) {
+    for (int k : {FACE, CLOUDS, BUILD_DAY, BUSH_DAY}) {
         Sheet& sh = s[k];
         SDL_SetTextureColorMod(sh.texture, 255, 255, 255);
         copy(sh, {0, 0, sh.w, sh.h}, {x, 10, sh.w, sh.h});
@@ -170,6 +170,10 @@ void sheets(std::vector<Sheet>& s, int top) {
     SDL_SetTextureColorMod(g.texture, 255, 255, 255);
     copy(g, {0, 0, g.w, g.h}, {10, 400 - g.h, g.w, g.h});
     copy(g, {0, 0, g.w, g.h}, {10 + g.w, 400 - g.h, g.w, g.h});
+    Sheet& cap = s[PIPE_TOP];
+    copy(cap, {0, 0, cap.w, cap.h}, {300, 400 - cap.h, cap.w, cap.h});
+    Sheet& a = s[ABUTTON];
+    copy(a, {0, 0, a.w, a.h}, {390, 400 - a.h, a.w, a.h});
     x = W / 2 + 10;
     for (int k : {FACE, CLOUDS, BUILD_NIGHT, BUSH_NIGHT}) {
         Sheet& sh = s[k];
