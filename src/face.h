@@ -50,7 +50,11 @@ public:
     int get_lift() const { return liftSpeed; }
     void set_flapped(bool held) { flapHeld = held; }
     bool get_flapped() const { return flapHeld; }
+
+    // For tests and tools.
     double get_tilt() const { return tiltAngle; }
+    void set_tilt(double angle) { tiltAngle = angle; }
+    Texture* get_sprite() const { return sprite; }
 
     void render();
     void draw_colliders();

@@ -32,6 +32,10 @@ public:
     int get_width() const { return textW; }
     int get_height() const { return textH; }
 
+    // For tests and tools.
+    Texture* get_text() const { return scoreText; }
+    Texture* get_shadow() const { return scoreShadow; }
+
 private:
     int posX = 0;
     int posY = 0;

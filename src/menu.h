@@ -28,7 +28,7 @@ public:
     SDL_Rect get_rect() const { return panelRect; }
     void set_rect(const SDL_Rect& rect) { panelRect = rect; }
     SDL_Texture* get_panel() const { return panel; }
-    const Texture* get_text(int i) const { return texts[i]; }
+    Texture* get_text(int i) const { return texts[i]; }
 
 private:
     bool onScreen = false;
