@@ -9,6 +9,19 @@ namespace bake {
 
 namespace {
 
+// A pointed leaf between two points: where two circles of the same radius overlap.
+Shape lens(float ax, float ay, float bx, float by, float halfWidth) {
+    float mx = (ax + bx) / 2, my = (ay + by) / 2;
+    float dx = bx - ax, dy = by - ay;
+    float half = std::hypot(dx, dy) / 2;
+    // Circles of radius r whose centres sit `off` to either side of the midpoint meet at a and b.
+    float r = (half * half + halfWidth * halfWidth) / (2 * halfWidth);
+    float off = r - halfWidth;
+    float nx = -dy / (2 * half), ny = dx / (2 * half);
+    return intersect(circle(mx + nx * off, my + ny * off, r),
+                     circle(mx - nx * off, my - ny * off, r));
+}
+
 // 160 x 160 draws at 40 x 40 in a window (a quarter) and 53 x 53 in fullscreen (a third).
 const int SIZE = 160;
 
@@ -16,15 +29,19 @@ const int SIZE = 160;
 
 bool bake_face(const std::string& gfxDir) {
     Image img(SIZE, SIZE);
-    const float cx = 80, cy = 85, r = 69;
+    const float cx = 80, cy = 88, r = 66;
     const float ink = 5;  // outline width in image pixels: a little over one pixel when drawn
 
-    // The curl of hair sits behind the head so the head's outline cuts across its root.
-    Shape curl = unite(circle(86, 16, 11), capsule(80, 28, 86, 16, 8));
-    img.fill(outset(curl, ink), ink::outline());
-    img.fill(curl, Paint([](float x, float y) {
-                 return mix(ink::face_light(), ink::face_dark(), (y - 5) / 40 + (x - 80) / 80);
+    // A sprout on top, blown back by the flight: a leaf on a short stem, behind the head so the
+    // head's outline cuts across its root.
+    Shape stem = capsule(83, 30, 80, 11, 3);
+    Shape leaf = lens(80, 12, 52, 10, 8);
+    img.fill(outset(unite(stem, leaf), ink), ink::outline());
+    img.fill(stem, ink::leaf_dark());
+    img.fill(leaf, Paint([](float x, float) {
+                 return mix(ink::leaf_light(), ink::leaf(), (80 - x) / 28);
              }));
+    img.fill(capsule(77, 12, 58, 10, 0.9f), ink::leaf_dark());
 
     Shape head = circle(cx, cy, r);
     img.fill(outset(head, ink), ink::outline());
@@ -40,13 +57,13 @@ bool bake_face(const std::string& gfxDir) {
     img.fill(circle(cx - 52, cy - 22, 4), rgb(255, 255, 230, 150));
 
     // Cheek under the near eye.
-    img.fill(ellipse(70, 110, 13, 8), ink::blush());
+    img.fill(ellipse(68, 113, 13, 8), ink::blush());
 
     // Eyes: the far eye (right) is a little smaller; both pupils look right.
     struct Eye {
         float x, y, rx, ry;
     };
-    const Eye eyes[] = {{94, 68, 16, 21}, {131, 66, 13, 19}};
+    const Eye eyes[] = {{93, 71, 16, 21}, {129, 70, 13, 19}};
     for (const Eye& e : eyes) {
         Shape white = ellipse(e.x, e.y, e.rx, e.ry);
         img.fill(outset(white, 4), ink::outline());
@@ -56,18 +73,21 @@ bool bake_face(const std::string& gfxDir) {
         img.fill(circle(e.x + e.rx * 0.55f, e.y - 2, e.rx * 0.2f), ink::white(), white);
     }
     // Brows raised high: cheerful and a bit cheeky.
-    img.fill(capsule(80, 38, 102, 34, 4), ink::outline());
-    img.fill(capsule(122, 36, 140, 38, 3.5f), ink::outline());
+    img.fill(capsule(79, 41, 101, 37, 4), ink::outline());
+    img.fill(capsule(120, 40, 137, 42, 3.5f), ink::outline());
 
     // Open grin: a D-shaped mouth with teeth along the top and a tongue at the bottom.
-    Shape mouth = intersect(ellipse(112, 102, 31, 27), box(70, 102, 150, 140));
-    mouth = unite(mouth, capsule(82, 102, 142, 100, 2));
+    Shape mouth = intersect(ellipse(111, 105, 30, 26), box(70, 105, 150, 140));
+    mouth = unite(mouth, capsule(82, 105, 140, 103, 2));
     img.fill(outset(mouth, 4), ink::outline());
     img.fill(mouth, ink::mouth());
-    img.fill(ellipse(114, 128, 17, 10), ink::tongue(), mouth);
-    img.fill(box(86, 98, 138, 109, 2), ink::white(), mouth);
+    img.fill(ellipse(113, 130, 16, 9), ink::tongue(), mouth);
+    // Upper teeth: a band whose lower edge sags a little in the middle.
+    Shape teeth = intersect(ellipse(111, 91, 42, 21), box(70, 93, 150, 120));
+    img.fill(teeth, ink::white(), mouth);
+    img.fill(capsule(111, 104, 111, 109, 0.8f), rgb(214, 206, 222), mouth);
     // A dimple at the corner of the grin.
-    img.fill(capsule(78, 97, 74, 105, 2), ink::outline());
+    img.fill(capsule(78, 100, 74, 108, 2), ink::outline());
 
     // Opaque-or-empty outer edge: the game counts every pixel with any alpha as solid.
     img.harden_alpha();
