@@ -34,14 +34,14 @@ bool bake_face(const std::string& gfxDir) {
 
     // A sprout on top, blown back by the flight: a leaf on a short stem, behind the head so the
     // head's outline cuts across its root.
-    Shape stem = capsule(83, 30, 80, 11, 3);
-    Shape leaf = lens(80, 12, 52, 10, 8);
+    Shape stem = capsule(83, 30, 80, 14, 3);
+    Shape leaf = lens(80, 15, 52, 13, 7);
     img.fill(outset(unite(stem, leaf), ink), ink::outline());
     img.fill(stem, ink::leaf_dark());
     img.fill(leaf, Paint([](float x, float) {
                  return mix(ink::leaf_light(), ink::leaf(), (80 - x) / 28);
              }));
-    img.fill(capsule(77, 12, 58, 10, 0.9f), ink::leaf_dark());
+    img.fill(capsule(77, 15, 58, 13, 0.9f), ink::leaf_dark());
 
     Shape head = circle(cx, cy, r);
     img.fill(outset(head, ink), ink::outline());
