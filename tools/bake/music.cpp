@@ -189,7 +189,7 @@ bool bake_music(const std::string& musicDir) {
             int eighths = std::stoi(token.substr(colon + 1));
             int note = note_number(token.substr(0, colon));
             if (note >= 0) {
-                mix.add(at, lead(midi_freq(note), eighths), 0.20f, 0.15f);
+                mix.add(at, lead(midi_freq(note), eighths), 0.24f, 0.15f);
             }
             at += size_t(eighths) * EIGHTH;
         }
@@ -206,7 +206,7 @@ bool bake_music(const std::string& musicDir) {
         // Chords on the off-beats: oom-PAH.
         for (int e = 1; e < 8; e += 2) {
             for (int n : {ch.third, ch.fifth, rootUp + 24}) {
-                mix.add(barStart + e * EIGHTH, pluck(midi_freq(n), 0.22f), 0.07f, 0.35f);
+                mix.add(barStart + e * EIGHTH, pluck(midi_freq(n), 0.22f), 0.16f, 0.35f);
             }
         }
         // Drums: kick on 1 and 3, snare on 2 and 4, hats on every eighth; a roll into the top.
