@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -181,26 +182,36 @@ TEST_F(FilesTest, WriteKilledAtAnyMomentLeavesTheOldOrTheNewScore) {
     const int newScore = -0x0A0B0C0D;
     const std::string oldBytes = bytes({0x04, 0x03, 0x02, 0x01});
     const std::string newBytes = bytes({0xF3, 0xF3, 0xF4, 0xF5});
+
+    // Kills are spread over a few writes' time, whatever this disk's speed.
     gHighScore = oldScore;
-    ASSERT_TRUE(files.write_score());
-    ASSERT_EQ(testenv::read_file("data/gb.dat"), oldBytes);
+    auto begin = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10; i++) {
+        ASSERT_TRUE(files.write_score());
+    }
+    long writeMicros = static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                             std::chrono::steady_clock::now() - begin)
+                                             .count() /
+                                         10);
 
     unsigned seed = 12345;
-    int sawOld = 0, sawNew = 0;
+    int sawUnchanged = 0, sawChanged = 0, sawTemp = 0;
+    std::string before = oldBytes;
     for (int kill = 0; kill < 200; kill++) {
+        // The child starts with the value the file does not hold, then alternates.
+        const int first = before == oldBytes ? newScore : oldScore;
+        const int second = before == oldBytes ? oldScore : newScore;
         fflush(stdout);
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // Writes back and forth until killed.
             Files writer;
             for (int i = 0;; i++) {
-                gHighScore = i % 2 ? oldScore : newScore;
+                gHighScore = i % 2 ? second : first;
                 writer.write_score();
             }
         }
-        // Anywhere from before the first write to a few writes in.
-        usleep(rand_r(&seed) % 1500);
+        usleep(static_cast<useconds_t>(rand_r(&seed) % (2 * writeMicros + 100)));
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -209,14 +220,17 @@ TEST_F(FilesTest, WriteKilledAtAnyMomentLeavesTheOldOrTheNewScore) {
         std::string got = testenv::read_file("data/gb.dat");
         ASSERT_TRUE(got == oldBytes || got == newBytes)
             << "after kill " << kill << " the file holds " << got.size() << " bytes";
-        (got == oldBytes ? sawOld : sawNew)++;
+        (got == before ? sawUnchanged : sawChanged)++;
+        sawTemp += exists("data/gb.dat.tmp");
+        before = got;
         gHighScore = 0;
         ASSERT_TRUE(files.read_score());
         ASSERT_TRUE(gHighScore == oldScore || gHighScore == newScore);
     }
-    // Both outcomes turn up, so the kills really landed during the writing.
-    EXPECT_GT(sawOld, 0);
-    EXPECT_GT(sawNew, 0);
+    // The kills really landed before, during and after writes.
+    EXPECT_GT(sawUnchanged, 0);
+    EXPECT_GT(sawChanged, 0);
+    EXPECT_GT(sawTemp, 0) << "no kill caught a write between its temporary file and the rename";
 }
 
 }  // namespace
