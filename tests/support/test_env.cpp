@@ -9,8 +9,10 @@
 #include <sstream>
 
 #include "close.h"
+#include "events.h"
 #include "init.h"
 #include "load.h"
+#include "render.h"
 #include "timer.h"
 #include "update.h"
 #include "util.h"
@@ -96,22 +98,28 @@ ScratchDir::~ScratchDir() {
         perror("chdir");
     }
     // Undo any permission a test took away so that the folder can go.
-    std::string cmd = "chmod -R u+rwx " + shell_quote(dir) + " 2>/dev/null; rm -rf " +
-                      shell_quote(dir);
+    std::string cmd =
+        "chmod -R u+rwx " + shell_quote(dir) + " 2>/dev/null; rm -rf " + shell_quote(dir);
     if (std::system(cmd.c_str()) != 0) {
         std::fprintf(stderr, "could not remove %s\n", dir.c_str());
     }
 }
 
-Game::Game(unsigned seed, int timeOfDay) {
+Game::Game(unsigned seed, int timeOfDay) : Game(GameOptions{seed, timeOfDay, false, nullptr}) {}
+
+Game::Game(const GameOptions& options) {
     reset_globals();
+    if (options.prepare) {
+        options.prepare(scratch);
+    }
+    gMute = options.mute;
     if (!init()) {
         return;
     }
-    srand(seed);
-    if (timeOfDay >= 0) {
-        currentTimeOfDay = timeOfDay;
-    }
+    srand(options.seed);
+    // init drew day or night from the clock's seed; draw again from this one, as init does
+    // right after seeding, so that the same seed always gives the same game.
+    currentTimeOfDay = options.timeOfDay >= 0 ? options.timeOfDay : rand() % 2;
     // The dummy driver has no grab; keep the pointer free for the test machine all the same.
     SDL_SetRelativeMouseMode(SDL_FALSE);
     if (!load_media()) {
@@ -121,18 +129,39 @@ Game::Game(unsigned seed, int timeOfDay) {
 }
 
 Game::~Game() {
-    if (started) {
-        close();
-    } else {
-        kill_objects();
-    }
+    shut_down();
     reset_globals();
 }
 
+void Game::shut_down() {
+    if (started) {
+        // The music volume outlives the mixer within one process; leave it as a new process
+        // would find it.
+        Mix_VolumeMusic(MIX_MAX_VOLUME);
+        close();
+        started = false;
+    } else {
+        kill_objects();
+    }
+}
+
+namespace {
+Timer frameTimer;
+SDL_Event frameEvent;
+}  // namespace
+
 void Game::frame() {
-    static Timer timer;
-    static SDL_Event e;
-    run_frame(timer, e);
+    run_frame(frameTimer, frameEvent);
+}
+
+void Game::poll_events() {
+    events(frameEvent);
+}
+
+void Game::finish_frame() {
+    update();
+    render();
+    SDL_RenderPresent(gRenderer);
 }
 
 void Game::frames(int n) {
@@ -172,6 +201,45 @@ void Game::push_resize(int w, int h) {
     SDL_PushEvent(&e);
 }
 
+void Game::push_joy_button(bool down, Uint8 button) {
+    SDL_Event e{};
+    e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+    e.jbutton.which = 0;
+    e.jbutton.button = button;
+    e.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
+void Game::push_quit() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+bool hold_sounds() {
+    // The mixer opens one device of its own; SDL numbers opened output devices from 2 (1 is
+    // the legacy SDL_OpenAudio one), so a short scan finds it.
+    bool found = false;
+    for (SDL_AudioDeviceID id = 1; id <= 16; id++) {
+        if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) {
+            SDL_PauseAudioDevice(id, 1);
+            found = true;
+        }
+    }
+    return found;
+}
+
+int count_playing(const Mix_Chunk* chunk) {
+    int n = 0;
+    const int channels = Mix_AllocateChannels(-1);
+    for (int i = 0; i < channels; i++) {
+        if (Mix_Playing(i) && Mix_GetChunk(i) == chunk) {
+            n++;
+        }
+    }
+    return n;
+}
+
 std::string run_command(const std::string& command, int* status) {
     std::string out;
     FILE* p = popen(command.c_str(), "r");
@@ -202,6 +270,8 @@ void write_file(const std::string& path, const std::string& bytes) {
 }
 
 Uint32 fakeNow = 0;
-Uint32 fake_clock() { return fakeNow; }
+Uint32 fake_clock() {
+    return fakeNow;
+}
 
 }  // namespace testenv

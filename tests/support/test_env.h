@@ -3,7 +3,9 @@
 #pragma once
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
+#include <functional>
 #include <string>
 
 namespace testenv {
@@ -33,12 +35,23 @@ private:
     std::string oldCwd;
 };
 
+// How a Game comes up.
+struct GameOptions {
+    unsigned seed = 1;
+    int timeOfDay = -1;  // TIME_DAY or TIME_NIGHT forced after init; -1 draws it from the seed
+    bool mute = false;   // as if started with "-m"
+    // Runs in the scratch folder before start-up: plant a best-score file, remove an asset...
+    std::function<void(ScratchDir&)> prepare;
+};
+
 // The game brought up as main() does (init, then load_media) in a scratch folder, with the
-// random generator seeded with `seed` right after init. The destructor runs close() when the
+// random generator seeded with `seed` right after init and day or night drawn from it (unless
+// forced), so one seed gives one game. The destructor runs close() when the
 // game came up, then resets every global.
 class Game {
 public:
     explicit Game(unsigned seed = 1, int timeOfDay = -1);
+    explicit Game(const GameOptions& options);
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -52,12 +65,28 @@ public:
     void tap_key(SDL_Keycode key);  // press and release, handled in one frame
     void push_mouse(bool down, Uint8 button = SDL_BUTTON_LEFT);
     void push_resize(int w, int h);
+    void push_joy_button(bool down, Uint8 button = 0);
+    void push_quit();  // the window's close button
+    // The two halves of one pass, to look at the state between the events and the update:
+    // poll_events() drains the queue, finish_frame() updates, draws and presents.
+    void poll_events();
+    void finish_frame();
+    // Runs close() now, once, so that a test can look at what it leaves behind (the best-score
+    // file); the destructor then only resets the globals.
+    void shut_down();
     ScratchDir& dir() { return scratch; }
 
 private:
     ScratchDir scratch;
     bool started = false;
 };
+
+// Stops the mixer's output so that every sound started from now on stays playing until it is
+// halted: plays can then be counted by channel, whatever the speed of the test machine.
+// Returns false when no open audio device was found.
+bool hold_sounds();
+// How many mixer channels are playing this chunk.
+int count_playing(const Mix_Chunk* chunk);
 
 // Runs a shell command, returns its standard output; *status gets the exit status.
 std::string run_command(const std::string& command, int* status);
