@@ -1,4 +1,5 @@
-// The best-score file: four bytes, a 32-bit signed little-endian integer.
+// The best-score file: four bytes, a 32-bit signed little-endian integer. A write goes to
+// "data/gb.dat.tmp" first and is renamed over the file, so the file is never left half-written.
 #pragma once
 
 #include <cstdio>
