@@ -33,7 +33,8 @@ void BM_StarField(benchmark::State& state) {
 BENCHMARK(BM_StarField)->Unit(benchmark::kMillisecond);
 
 // One step and one drawing of stars, clouds, buildings, bushes and ground, by night (the dearer
-// case: the stars are drawn too), with a handful of clouds in the sky.
+// case: the stars are drawn too), with a handful of clouds in the sky. With argument 0 only the
+// steps run, to tell the layers' own work from the software renderer's.
 void BM_SceneryFrame(benchmark::State& state) {
     testenv::ScratchDir scratch;
     testenv::reset_globals();
@@ -69,6 +70,9 @@ void BM_SceneryFrame(benchmark::State& state) {
                 clouds.update();
                 buildings.update();
                 bushes.update();
+                if (state.range(0) == 0) {
+                    continue;
+                }
                 SDL_SetRenderDrawColor(gRenderer, 59, 89, 152, 255);
                 SDL_RenderClear(gRenderer);
                 stars.render();
@@ -87,6 +91,6 @@ void BM_SceneryFrame(benchmark::State& state) {
     SDL_Quit();
     testenv::reset_globals();
 }
-BENCHMARK(BM_SceneryFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneryFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
