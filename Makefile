@@ -38,9 +38,9 @@ $(ASAN_BUILD)/CMakeCache.txt: | bootstrap $(BUILD)/CMakeCache.txt
 	    -DGUBBLETON_BENCHMARKS=OFF -DGUBBLETON_PREBAKED_DATA=$(abspath $(BUILD))/data $(CMAKE_ARGS)
 
 test-asan: build $(ASAN_BUILD)/CMakeCache.txt
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests scenario_tests
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	    ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -L 'unit|scenario'
+	    ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 bench: build
 	cd $(BUILD) && ./benchmarks
