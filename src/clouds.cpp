@@ -57,7 +57,12 @@ void Clouds::add_cloud() {
     }
     const int cell = rand() % 3;
     if (cloud.texture) {
+        // Copied, not blended: blending the soft edges onto the transparent black picture
+        // would darken them, and every cloud would wear a grey rim on the sky.
+        SDL_Texture* cells = sheet->get_sdl_texture();
+        SDL_SetTextureBlendMode(cells, SDL_BLENDMODE_NONE);
         sheet->render(0, 0, w, w, &clips[cell]);
+        SDL_SetTextureBlendMode(cells, SDL_BLENDMODE_BLEND);
         SDL_SetRenderTarget(gRenderer, nullptr);
     }
 

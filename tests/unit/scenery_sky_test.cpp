@@ -65,6 +65,7 @@ TEST_F(CloudsTest, SkyStartsEmptyAndTheFirstCloudTakesItsThreeDraws) {
     SDL_SetRenderTarget(gRenderer, nullptr);
     const int k = draws[j + 2] % 3;
     int opaque = 0;
+    int soft = 0;  // soft edge pixels that came out different from the sheet
     int matches[3] = {0, 0, 0};
     for (int y = 0; y < W; y++) {
         for (int x = 0; x < W; x++) {
@@ -74,6 +75,9 @@ TEST_F(CloudsTest, SkyStartsEmptyAndTheFirstCloudTakesItsThreeDraws) {
                 continue;
             }
             if (sheet.at(x, k * W + y)[3] != 255) {
+                // Soft edges are copied as they are, not darkened by blending onto black.
+                const Uint8* src = sheet.at(x, k * W + y);
+                soft += same_rgb(src, got) && got[3] == src[3] ? 0 : 1;
                 continue;
             }
             opaque++;
@@ -85,6 +89,7 @@ TEST_F(CloudsTest, SkyStartsEmptyAndTheFirstCloudTakesItsThreeDraws) {
     }
     ASSERT_GT(opaque, 0);
     EXPECT_EQ(matches[k], opaque);
+    EXPECT_EQ(soft, 0);
     for (int cell = 0; cell < 3; cell++) {
         if (cell != k) {
             EXPECT_LT(matches[cell], opaque) << "cell " << cell << " looks the same";
