@@ -49,5 +49,6 @@ format:
 	clang-format -i src/*.cpp src/*.h tools/bake/*.cpp tools/bake/*.h tests/*/*.cpp tests/*/*.h bench/*.cpp 2>/dev/null || true
 
 clean:
-	rm -rf $(BUILD)/CMakeFiles $(ASAN_BUILD)
-	@echo "build/data/gb.dat (the best score) is kept; remove build/ by hand to drop it."
+	if [ -f $(BUILD)/CMakeCache.txt ]; then cmake --build $(BUILD) --target clean; fi
+	rm -rf $(ASAN_BUILD)
+	@echo "$(BUILD)/data/gb.dat, the best score, is kept."
