@@ -35,7 +35,10 @@ make_scratch() {
     SCRATCH=$(mktemp -d /tmp/gubbleton-e2e.XXXXXX)
     cp -r "$data/gfx" "$data/sfx" "$data/music" "$data/fonts" --target-directory="$(mkdir -p "$SCRATCH/data" && echo "$SCRATCH/data")"
     # Kept after a failure (or with E2E_KEEP set) for a look at the screenshots.
-    trap 'if [ -z "${E2E_KEEP:-}" ] && [ "${E2E_PASSED:-}" = 1 ]; then rm -rf "$SCRATCH"; else echo "scratch folder kept: $SCRATCH"; fi' EXIT
+    # A game still running after a failure is ended (a game whose X server is gone does not
+    # always notice).
+    trap 'if [ -n "${GAME_PID:-}" ]; then kill "$GAME_PID" 2>/dev/null; fi
+        if [ -z "${E2E_KEEP:-}" ] && [ "${E2E_PASSED:-}" = 1 ]; then rm -rf "$SCRATCH"; else echo "scratch folder kept: $SCRATCH"; fi' EXIT
 }
 
 # Builds the autopilot that flies the face (tests/e2e/autopilot.c) into the scratch folder.

@@ -18,6 +18,7 @@ cd "$SCRATCH" || fail "no scratch folder"
 
 "$game" >stdout.txt 2>stderr.txt &
 pid=$!
+GAME_PID=$pid
 wait_for_window $pid
 sleep 1.5
 
@@ -151,6 +152,7 @@ note "best-score file: $size bytes, value $value (first game: $best points)"
 # --- A second start in the same folder: silent console, the file is kept, Escape quits ---
 "$game" >stdout2.txt 2>stderr2.txt &
 pid=$!
+GAME_PID=$pid
 wait_for_window $pid
 sleep 1
 xdotool key Escape

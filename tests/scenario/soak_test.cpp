@@ -55,6 +55,7 @@ TEST(Soak, QuarterMillionFramesOfRandomInput) {
     std::mt19937 gen(2024);
     std::uniform_int_distribution<int> roll(0, 9999);
     int resets = 0, resizes = 0, fullscreens = 0;
+    int bigUntil = -1;  // frame at which a fullscreen or default-size window is left again
     for (int i = 0; i < FRAMES; i++) {
         int r = roll(gen);
         if (r < 600) {
@@ -70,16 +71,29 @@ TEST(Soak, QuarterMillionFramesOfRandomInput) {
             game.tap_key(SDLK_s);
         } else if (r < 660) {
             game.tap_key(SDLK_g);
-        } else if (r < 661) {
+        } else if (r < 661 && bigUntil < 0) {
             game.tap_key(SDLK_f);
             fullscreens++;
-        } else if (r < 666) {
+            bigUntil = i + 40;  // a big screen costs: leave it again soon
+        } else if (r < 666 && bigUntil < 0) {
             // Mostly small windows, now and then the default one or a degenerate one.
             int kind = roll(gen) % 10;
             int w = kind == 0 ? 1280 : kind == 1 ? 1 + roll(gen) % 8 : 16 + roll(gen) % 300;
             int h = kind == 0 ? 720 : kind == 1 ? 1 + roll(gen) % 8 : 16 + roll(gen) % 200;
             SDL_SetWindowSize(gWindow, w, h);
             resizes++;
+            if (kind == 0) {
+                bigUntil = i + 40;
+            }
+        } else if (i == bigUntil) {
+            if (gFullscreen) {
+                game.tap_key(SDLK_f);
+                fullscreens++;
+            } else {
+                SDL_SetWindowSize(gWindow, 16 + roll(gen) % 300, 16 + roll(gen) % 200);
+                resizes++;
+            }
+            bigUntil = -1;
         }
         game.frame();
         ASSERT_FALSE(gQuit) << "frame " << i;
