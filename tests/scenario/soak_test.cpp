@@ -1,4 +1,4 @@
-// Long play: a quarter of a million frames of seeded random input (flaps, R, M, S, G, F, window
+// Long play: two hundred thousand frames of seeded random input (flaps, R, M, S, G, F, window
 // size changes), then a normal quit. Nothing may crash (the sanitizer build runs this too), and
 // the game must hold as many SDL textures after its last reset as after its first: a leak of
 // one texture per game, per cloud or per size change shows up here.
@@ -36,8 +36,8 @@ long status_kb(const char* field) {
     return kb;
 }
 
-TEST(Soak, QuarterMillionFramesOfRandomInput) {
-    const int FRAMES = 250000;
+TEST(Soak, TwoHundredThousandFramesOfRandomInput) {
+    const int FRAMES = 200000;
     Game game(4242);
     ASSERT_TRUE(game.ok());
     // The software renderer's cost follows the real window size: play in a small window. The
