@@ -10,7 +10,7 @@ target_compile_definitions(test_support PUBLIC
 target_link_libraries(test_support PUBLIC gubbleton_core GTest::gtest GTest::gmock)
 
 # One test program per folder of tests/; each test case is its own CTest test.
-function(gubbleton_test_suite name folder label)
+function(gubbleton_test_suite name folder label timeout)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
     if(NOT sources)
         return()
@@ -24,15 +24,16 @@ function(gubbleton_test_suite name folder label)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS ${label} TIMEOUT 600)
+        PROPERTIES LABELS ${label} TIMEOUT ${timeout})
 endfunction()
 
-gubbleton_test_suite(unit_tests unit unit)
-gubbleton_test_suite(scenario_tests scenario scenario)
+gubbleton_test_suite(unit_tests unit unit 600)
+# The soak plays 200,000 frames, which takes minutes under the sanitizers.
+gubbleton_test_suite(scenario_tests scenario scenario 1800)
 # The sanitizer build runs only the in-process suites above.
 if(NOT GUBBLETON_SANITIZE)
-    gubbleton_test_suite(cli_tests cli cli)
-    gubbleton_test_suite(asset_tests assets assets)
+    gubbleton_test_suite(cli_tests cli cli 600)
+    gubbleton_test_suite(asset_tests assets assets 600)
 endif()
 
 # End-to-end runs of the real game in a real X window (Xvfb); not under the sanitizers.
