@@ -21,24 +21,10 @@ class Bed {
 public:
     Bed() {
         testenv::reset_globals();
-        if (SDL_Init(SDL_INIT_VIDEO) != 0 || !(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG)) {
-            return;
-        }
-        gWindow = SDL_CreateWindow("bench", 0, 0, gWidth, gHeight, SDL_WINDOW_HIDDEN);
-        gRenderer = gWindow ? SDL_CreateRenderer(gWindow, -1, 0) : nullptr;
-        ready = gRenderer != nullptr;
+        ready = testenv::open_video(gWidth, gHeight);
     }
     ~Bed() {
-        if (gRenderer) {
-            SDL_DestroyRenderer(gRenderer);
-            gRenderer = nullptr;
-        }
-        if (gWindow) {
-            SDL_DestroyWindow(gWindow);
-            gWindow = nullptr;
-        }
-        IMG_Quit();
-        SDL_Quit();
+        testenv::close_video();
         testenv::reset_globals();
     }
     Bed(const Bed&) = delete;

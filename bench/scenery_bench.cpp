@@ -38,18 +38,11 @@ BENCHMARK(BM_StarField)->Unit(benchmark::kMillisecond);
 void BM_SceneryFrame(benchmark::State& state) {
     testenv::ScratchDir scratch;
     testenv::reset_globals();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0 || !(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG)) {
+    if (!testenv::open_video(gWidth, gHeight)) {
         state.SkipWithError(SDL_GetError());
+        testenv::close_video();
         return;
     }
-    gWindow = SDL_CreateWindow("bench", 0, 0, gWidth, gHeight, SDL_WINDOW_HIDDEN);
-    gRenderer = gWindow ? SDL_CreateRenderer(gWindow, -1, 0) : nullptr;
-    if (!gRenderer) {
-        state.SkipWithError(SDL_GetError());
-        SDL_Quit();
-        return;
-    }
-    SDL_SetRenderDrawBlendMode(gRenderer, SDL_BLENDMODE_BLEND);
     init_colors();
     currentTimeOfDay = TIME_NIGHT;
     srand(1);
@@ -83,12 +76,7 @@ void BM_SceneryFrame(benchmark::State& state) {
             }
         }
     }
-    SDL_DestroyRenderer(gRenderer);
-    gRenderer = nullptr;
-    SDL_DestroyWindow(gWindow);
-    gWindow = nullptr;
-    IMG_Quit();
-    SDL_Quit();
+    testenv::close_video();
     testenv::reset_globals();
 }
 BENCHMARK(BM_SceneryFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,7 @@
 #include "test_env.h"
 
+#include <SDL_image.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -267,6 +269,32 @@ std::string read_file(const std::string& path) {
 void write_file(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+bool open_video(int w, int h) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0 || !(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG)) {
+        return false;
+    }
+    gWindow = SDL_CreateWindow("test", 0, 0, w, h, SDL_WINDOW_HIDDEN);
+    gRenderer = gWindow ? SDL_CreateRenderer(gWindow, -1, 0) : nullptr;
+    if (!gRenderer) {
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(gRenderer, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+void close_video() {
+    if (gRenderer) {
+        SDL_DestroyRenderer(gRenderer);
+        gRenderer = nullptr;
+    }
+    if (gWindow) {
+        SDL_DestroyWindow(gWindow);
+        gWindow = nullptr;
+    }
+    IMG_Quit();
+    SDL_Quit();
 }
 
 Uint32 fakeNow = 0;

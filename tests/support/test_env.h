@@ -95,6 +95,12 @@ std::string run_command(const std::string& command, int* status);
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 
+// SDL video and SDL_image with one hidden w x h window and its renderer in gWindow and
+// gRenderer, blending on as the game has it. False when a step fails (SDL_GetError says why).
+bool open_video(int w, int h);
+// Destroys the renderer and the window and quits SDL_image and SDL; safe when nothing is open.
+void close_video();
+
 // A settable millisecond clock for Timer.
 extern Uint32 fakeNow;
 Uint32 fake_clock();

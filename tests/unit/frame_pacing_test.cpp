@@ -19,21 +19,13 @@ class FramePacing : public ::testing::Test {
 protected:
     void SetUp() override {
         testenv::reset_globals();
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        gWindow = SDL_CreateWindow("pacing", 0, 0, 64, 64, 0);
-        ASSERT_NE(gWindow, nullptr) << SDL_GetError();
-        gRenderer = SDL_CreateRenderer(gWindow, -1, 0);
-        ASSERT_NE(gRenderer, nullptr) << SDL_GetError();
+        ASSERT_TRUE(testenv::open_video(64, 64)) << SDL_GetError();
         // No game objects: the playing screen then draws nothing but the sky.
         currentScreen = SCREEN_MAIN;
         gLimitFPS = true;
     }
     void TearDown() override {
-        SDL_DestroyRenderer(gRenderer);
-        SDL_DestroyWindow(gWindow);
-        gRenderer = nullptr;
-        gWindow = nullptr;
-        SDL_Quit();
+        testenv::close_video();
         testenv::reset_globals();
     }
 

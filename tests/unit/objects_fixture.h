@@ -97,14 +97,8 @@ class RenderBed : public ::testing::Test {
 protected:
     void SetUp() override {
         testenv::reset_globals();
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_TRUE(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG);
+        ASSERT_TRUE(testenv::open_video(gWidth, gHeight)) << SDL_GetError();
         ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
-        gWindow = SDL_CreateWindow("objects", 0, 0, gWidth, gHeight, SDL_WINDOW_HIDDEN);
-        ASSERT_NE(gWindow, nullptr) << SDL_GetError();
-        gRenderer = SDL_CreateRenderer(gWindow, -1, 0);
-        ASSERT_NE(gRenderer, nullptr) << SDL_GetError();
-        SDL_SetRenderDrawBlendMode(gRenderer, SDL_BLENDMODE_BLEND);
         init_colors();
         // Render targets take the format of the first loaded picture; the baked ones load so.
         gPixelFormat = SDL_PIXELFORMAT_ABGR8888;
@@ -124,17 +118,8 @@ protected:
                 *f = nullptr;
             }
         }
-        if (gRenderer) {
-            SDL_DestroyRenderer(gRenderer);
-            gRenderer = nullptr;
-        }
-        if (gWindow) {
-            SDL_DestroyWindow(gWindow);
-            gWindow = nullptr;
-        }
         TTF_Quit();
-        IMG_Quit();
-        SDL_Quit();
+        testenv::close_video();
         testenv::reset_globals();
     }
 

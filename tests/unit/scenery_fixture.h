@@ -81,15 +81,8 @@ protected:
         gWidth = width;
         gHeight = height;
         bHeight = gHeight - gHeight / 5;
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_TRUE(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG);
-        const int ww = std::clamp(width, 1, 2048);
-        const int wh = std::clamp(height, 1, 2048);
-        gWindow = SDL_CreateWindow("scenery", 0, 0, ww, wh, SDL_WINDOW_HIDDEN);
-        ASSERT_NE(gWindow, nullptr) << SDL_GetError();
-        gRenderer = SDL_CreateRenderer(gWindow, -1, 0);
-        ASSERT_NE(gRenderer, nullptr) << SDL_GetError();
-        SDL_SetRenderDrawBlendMode(gRenderer, SDL_BLENDMODE_BLEND);
+        ASSERT_TRUE(testenv::open_video(std::clamp(width, 1, 2048), std::clamp(height, 1, 2048)))
+            << SDL_GetError();
         init_colors();
         texturesAtStart = live_sdl_textures();
         opened = true;
@@ -101,12 +94,7 @@ protected:
             return;
         }
         EXPECT_EQ(live_sdl_textures(), texturesAtStart) << "SDL textures left behind";
-        SDL_DestroyRenderer(gRenderer);
-        gRenderer = nullptr;
-        SDL_DestroyWindow(gWindow);
-        gWindow = nullptr;
-        IMG_Quit();
-        SDL_Quit();
+        testenv::close_video();
         testenv::reset_globals();
         opened = false;
     }

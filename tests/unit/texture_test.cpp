@@ -82,24 +82,12 @@ class TextureTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testenv::reset_globals();
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        gWindow = SDL_CreateWindow("texture test", 0, 0, gWidth, gHeight, SDL_WINDOW_HIDDEN);
-        ASSERT_NE(gWindow, nullptr) << SDL_GetError();
-        gRenderer = SDL_CreateRenderer(gWindow, -1, SDL_RENDERER_ACCELERATED);
-        ASSERT_NE(gRenderer, nullptr) << SDL_GetError();
+        ASSERT_TRUE(testenv::open_video(gWidth, gHeight)) << SDL_GetError();
         liveAtStart = live_sdl_textures();
     }
     void TearDown() override {
         EXPECT_EQ(live_sdl_textures(), liveAtStart) << "a texture was left alive";
-        if (gRenderer) {
-            SDL_DestroyRenderer(gRenderer);
-            gRenderer = nullptr;
-        }
-        if (gWindow) {
-            SDL_DestroyWindow(gWindow);
-            gWindow = nullptr;
-        }
-        SDL_Quit();
+        testenv::close_video();
         testenv::reset_globals();
     }
 
