@@ -4,12 +4,12 @@
 set -euo pipefail
 
 packages=(
-    cmake make g++ pkg-config
+    cmake make gcc g++ pkg-config
     libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
     libvorbis-dev libogg-dev
     fonts-eurofurence
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool imagemagick valgrind
+    xvfb xauth xdotool imagemagick valgrind libx11-dev libxtst6
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then

@@ -9,7 +9,8 @@ target_compile_definitions(test_support PUBLIC
     GUBBLETON_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 target_link_libraries(test_support PUBLIC gubbleton_core GTest::gtest GTest::gmock)
 
-# One test program per folder of tests/; each test case is its own CTest test.
+# One test program per folder of tests/; each test case is its own CTest test. Anything after
+# the timeout is passed on as further test properties.
 function(gubbleton_test_suite name folder label timeout)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
     if(NOT sources)
@@ -24,14 +25,18 @@ function(gubbleton_test_suite name folder label timeout)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS ${label} TIMEOUT ${timeout})
+        PROPERTIES LABELS ${label} TIMEOUT ${timeout} ${ARGN})
 endfunction()
 
 gubbleton_test_suite(unit_tests unit unit 600)
 # The soak plays 200,000 frames, which takes minutes under the sanitizers.
 gubbleton_test_suite(scenario_tests scenario scenario 1800)
-# The sanitizer build runs only the in-process suites above.
-if(NOT GUBBLETON_SANITIZE)
+if(GUBBLETON_SANITIZE)
+    # The real program, built with the sanitizers, against damaged files and odd arguments. The
+    # early exits leave their memory to the process's end by design, so leaks are not looked for
+    # here; the in-process suites above look for them.
+    gubbleton_test_suite(cli_tests cli cli 1200 ENVIRONMENT ASAN_OPTIONS=detect_leaks=0)
+else()
     gubbleton_test_suite(cli_tests cli cli 600)
     gubbleton_test_suite(asset_tests assets assets 600)
 endif()

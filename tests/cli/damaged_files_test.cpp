@@ -78,6 +78,10 @@ struct AssetCase {
     std::vector<std::vector<std::string>> chains;  // any one of them
 };
 
+void PrintTo(const AssetCase& c, std::ostream* os) {
+    *os << c.file;
+}
+
 const std::string MEDIA = "ERROR:  Could not load media";
 const std::string OBJECTS = "ERROR:  Could not load global objects";
 

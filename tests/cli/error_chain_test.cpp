@@ -23,6 +23,10 @@ struct MissingAsset {
     std::vector<std::string> lines;
 };
 
+void PrintTo(const MissingAsset& c, std::ostream* os) {
+    *os << c.name;
+}
+
 std::string image_error(const std::string& path) {
     return "ERROR:  Could not create surface from '" + path + "':  IMG Error:  ";
 }

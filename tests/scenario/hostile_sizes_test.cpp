@@ -16,6 +16,10 @@ struct Size {
     int h;
 };
 
+void PrintTo(const Size& c, std::ostream* os) {
+    *os << c.w << "x" << c.h;
+}
+
 class HostileSize : public ::testing::TestWithParam<Size> {};
 
 TEST_P(HostileSize, PlaysOnWithoutCrashing) {

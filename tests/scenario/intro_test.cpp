@@ -60,6 +60,10 @@ struct StartControl {
     std::function<void(Game&, bool)> push;  // press (true) or release (false)
 };
 
+void PrintTo(const StartControl& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class IntroStart : public ::testing::TestWithParam<StartControl> {};
 
 TEST_P(IntroStart, PressDoesNothingReleaseStartsPlayWithOneFlap) {

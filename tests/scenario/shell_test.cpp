@@ -38,6 +38,10 @@ struct QuitRequest {
     std::function<void(Game&)> push;
 };
 
+void PrintTo(const QuitRequest& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class QuitScenario : public ::testing::TestWithParam<QuitRequest> {};
 
 TEST_P(QuitScenario, EndsTheLoopAfterTheCurrentPassAndShutdownSavesTheBest) {
@@ -69,6 +73,10 @@ struct HeldKey {
     SDL_Keycode key;
     std::function<int()> probe;  // the state the key changes
 };
+
+void PrintTo(const HeldKey& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HeldKeyScenario : public ::testing::TestWithParam<HeldKey> {};
 
@@ -129,6 +137,10 @@ struct MuteKey {
     std::function<int()> other;   // the volume it must leave alone
     std::function<bool()> flag;   // gPlayMusic or gPlaySounds
 };
+
+void PrintTo(const MuteKey& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MutedStart : public ::testing::TestWithParam<MuteKey> {};
 
