@@ -25,6 +25,17 @@ Mix_Chunk* load_chunk(const char* path) {
     return Mix_LoadWAV_RW(SDL_RWFromFile(path, "rb"), 1);
 }
 
+// Makes one game object into its global and sets it up. A half-made object stays in the global
+// on failure; kill_objects() takes it from there.
+template <typename T>
+bool make_object(T*& object, const char* failure) {
+    object = new T();
+    if (!object->init()) {
+        puts(failure);
+        return false;
+    }
+    return true;
+}
 }  // namespace
 
 bool load_media() {
@@ -205,66 +216,31 @@ bool load_player() {
 }
 
 bool load_pipes() {
-    gPipes = new Pipes();
-    if (!gPipes->init()) {
-        puts("ERROR:  Could not init pipes");
-        return false;
-    }
-    return true;
+    return make_object(gPipes, "ERROR:  Could not init pipes");
 }
 
 bool load_ground() {
-    gGround = new Ground();
-    if (!gGround->init()) {
-        puts("ERROR:  Could not init ground");
-        return false;
-    }
-    return true;
+    return make_object(gGround, "ERROR:  Could not init ground");
 }
 
 bool load_hud() {
-    gHud = new Hud();
-    if (!gHud->init()) {
-        puts("ERROR:  Could not init HUD");
-        return false;
-    }
-    return true;
+    return make_object(gHud, "ERROR:  Could not init HUD");
 }
 
 bool load_menu() {
-    gMenu = new Menu();
-    if (!gMenu->init()) {
-        puts("ERROR:  Could not init menu object");
-        return false;
-    }
-    return true;
+    return make_object(gMenu, "ERROR:  Could not init menu object");
 }
 
 bool load_clouds() {
-    gClouds = new Clouds();
-    if (!gClouds->init()) {
-        puts("ERROR:  Could not init clouds");
-        return false;
-    }
-    return true;
+    return make_object(gClouds, "ERROR:  Could not init clouds");
 }
 
 bool load_buildings() {
-    gBuildings = new Buildings();
-    if (!gBuildings->init()) {
-        puts("ERROR:  Could not init buildings");
-        return false;
-    }
-    return true;
+    return make_object(gBuildings, "ERROR:  Could not init buildings");
 }
 
 bool load_bushes() {
-    gBushes = new Bushes();
-    if (!gBushes->init()) {
-        puts("ERROR:  Could not init bushes");
-        return false;
-    }
-    return true;
+    return make_object(gBushes, "ERROR:  Could not init bushes");
 }
 
 bool load_stars() {
