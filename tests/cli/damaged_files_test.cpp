@@ -201,6 +201,56 @@ TEST(BestScoreFile, ReadOnlyFolderWithoutTheFileGivesBothWarnings) {
     EXPECT_NE(access(dir.file("data/gb.dat").c_str(), F_OK), 0);
 }
 
+// The folder lets the game replace the file, but the file itself is read-only: the game
+// leaves it as it is, as opening it for writing would have.
+TEST(BestScoreFile, ReadOnlyFileInAWritableFolderIsKept) {
+    ScratchDir dir;
+    const std::string prefix = unprivileged_prefix(dir);
+    write_file(dir.file("data/gb.dat"), score_bytes(9));
+    if (!prefix.empty()) {
+        ASSERT_EQ(chown(dir.file("data").c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chown(dir.file("data/gb.dat").c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(chmod(dir.file("data/gb.dat").c_str(), 0444), 0);
+    struct stat before;
+    ASSERT_EQ(stat(dir.file("data/gb.dat").c_str(), &before), 0);
+    GameRun run = run_game(dir, "2", prefix);
+    expect_no_sanitizer_report(run);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "WARNING:  Could not open data file 'data/gb.dat' for writing\n");
+    EXPECT_EQ(read_file(dir.file("data/gb.dat")), score_bytes(9));
+    struct stat after;
+    ASSERT_EQ(stat(dir.file("data/gb.dat").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+}
+
+// A best-score file kept elsewhere through a link: the game reads and writes through the link,
+// and the link stays.
+TEST(BestScoreFile, LinkStaysALinkAndItsFileHoldsTheScore) {
+    ScratchDir dir;
+    ASSERT_EQ(mkdir(dir.file("scores").c_str(), 0755), 0);
+    write_file(dir.file("scores/best.bin"), score_bytes(12) + "tail");
+    ASSERT_EQ(chmod(dir.file("scores/best.bin").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("../scores/best.bin", dir.file("data/gb.dat").c_str()), 0);
+    GameRun run = run_game(dir);
+    expect_no_sanitizer_report(run);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    struct stat st;
+    ASSERT_EQ(lstat(dir.file("data/gb.dat").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link became a file";
+    EXPECT_EQ(read_file(dir.file("scores/best.bin")), score_bytes(12));
+    ASSERT_EQ(stat(dir.file("scores/best.bin").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    int status = 0;
+    EXPECT_EQ(
+        testenv::run_command("cd '" + dir.path() + "' && ls data scores | grep gb.dat.", &status),
+        "")
+        << "a temporary file was left";
+}
+
 // ---- Sudden death around shutdown ----
 
 pid_t start_game(const ScratchDir& dir) {
