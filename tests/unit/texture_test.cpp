@@ -571,7 +571,7 @@ struct SizeCase {
     const char* name;  // the file's name: the content, not the name, says what it is
     std::string bytes;
     Outcome outcome;
-    int w, h;            // of a picture that loads
+    int w, h;                 // of a picture that loads
     const char* reason = "";  // for a refused one
 };
 
