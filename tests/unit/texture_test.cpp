@@ -584,10 +584,8 @@ TEST_F(TextureTest, PicturesOverTheLimitsAreRefusedAndThoseAtThemLoad) {
     const SizeCase cases[] = {
         {"PNG at the side limit", "wide.png", testenv::blank_png(8192, 1), Outcome::LOADS, 8192, 1},
         {"PNG at the side limit", "tall.png", testenv::blank_png(1, 8192), Outcome::LOADS, 1, 8192},
-        {"PNG at both limits", "full.png", testenv::blank_png(8192, 2048), Outcome::LOADS, 8192,
-         2048},
-        {"PNG at the pixel limit", "square.png", testenv::blank_png(4096, 4096), Outcome::LOADS,
-         4096, 4096},
+        {"PNG at both limits: as wide as allowed, 2^24 pixels", "full.png",
+         testenv::blank_png(8192, 2048), Outcome::LOADS, 8192, 2048},
         {"PNG a column too wide", "p.png", testenv::blank_png(8193, 1), Outcome::REFUSED, 0, 0,
          "image is 8193×1, larger than 8192×8192"},
         {"PNG a row too tall", "p.png", testenv::blank_png(1, 8193), Outcome::REFUSED, 0, 0,
