@@ -301,6 +301,8 @@ bool header_size_allowed(SDL_RWops* src, const char* type) {
     return true;
 }
 
+}  // namespace
+
 // IMG_Load with the size checked, before decoding where the header says it and right after
 // decoding where it does not. The file is opened once, so that the size checked is that of
 // the very file decoded. Null, with the reason in the SDL error, on failure.
@@ -323,7 +325,6 @@ SDL_Surface* load_image(const char* path) {
     }
     return surface;
 }
-}  // namespace
 
 SDL_Texture* create_sdl_texture_from_surface(SDL_Surface* surface) {
     SDL_Texture* texture = SDL_CreateTextureFromSurface(gRenderer, surface);
@@ -612,8 +613,4 @@ void stack_cells(SDL_Rect* cells, int count, int w, int h) {
 
 int pictures_to_fill_width(int step) {
     return gWidth / step + 1;
-}
-
-SDL_Surface* load_image(const char* path) {
-    return IMG_Load(path);
 }

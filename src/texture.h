@@ -112,6 +112,6 @@ void render_cells(Texture* sheet, std::vector<Record>& records) {
     }
 }
 
-// Decodes the image file at `path` into a new surface that the caller frees; null on failure
-// (SDL_GetError says why).
+// Decodes the image file at `path` into a new surface that the caller frees, refusing pictures
+// too large for the game (see texture.cpp); null on failure, with the reason in SDL_GetError.
 SDL_Surface* load_image(const char* path);
