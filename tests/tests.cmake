@@ -62,3 +62,14 @@ if(TARGET asset_tests)
         add_dependencies(asset_tests bake_assets)
     endif()
 endif()
+
+# The installed game: the install tree and its validators, the launcher (headless, and short games
+# under Xvfb) and the Debian package. Needs this build's own install rules.
+if(TARGET assets AND NOT GUBBLETON_SANITIZE)
+    file(GLOB install_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/install/*.sh)
+    foreach(script ${install_scripts})
+        get_filename_component(stem ${script} NAME_WE)
+        add_test(NAME install.${stem} COMMAND bash ${script} ${CMAKE_BINARY_DIR})
+        set_tests_properties(install.${stem} PROPERTIES LABELS install TIMEOUT 300)
+    endforeach()
+endif()
