@@ -106,3 +106,13 @@ extern Stars* gStars;  // exists only at night
 
 // The palette; all zero until init_colors() fills it at start-up.
 extern SDL_Color colors[COLOR_COUNT];
+
+// Deletes an owned object when there is one and leaves the pointer null, so that releasing twice
+// is harmless. Every owner releases what it made through this.
+template <typename T>
+void delete_owned(T*& object) {
+    if (object) {
+        delete object;
+        object = nullptr;
+    }
+}
