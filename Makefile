@@ -8,7 +8,7 @@ ASAN_BUILD := build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 
-.PHONY: all bootstrap configure build run test test-fast test-asan bench format clean
+.PHONY: all bootstrap configure build run test test-fast test-asan bench perf-report format clean
 
 all: build
 
@@ -44,6 +44,12 @@ test-asan: build $(ASAN_BUILD)/CMakeCache.txt
 
 bench: build
 	cd $(BUILD) && ./benchmarks
+
+# docs/performance.md and docs/performance.png: the benchmarks and the real game under Xvfb,
+# side by side with another build when BASELINE=its-build-folder is given (about 15 minutes;
+# a measurement, so not part of test). REPORT_ARGS passes options on (tools/perf/report.sh -h).
+perf-report: build
+	tools/perf/report.sh -c $(BUILD) $(if $(BASELINE),-b $(BASELINE)) $(REPORT_ARGS)
 
 format:
 	clang-format -i src/*.cpp src/*.h tools/bake/*.cpp tools/bake/*.h tests/*/*.cpp tests/*/*.h bench/*.cpp 2>/dev/null || true
