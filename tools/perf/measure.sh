@@ -11,6 +11,9 @@
 #     -n RUNS     runs per build and mode (default 3)
 #     -t SECONDS  seconds from exec to Q (default 20)
 #     -m MODES    modes to run, comma-separated: "default" (vsync) and/or "-l" (default: both)
+#     -d SKY      start every run by "day" or by "night": a game that opens with the other sky
+#                 is quit and started again (the game picks it at random; each new game after
+#                 a fall may still turn it, one time in four)
 #     -p PROBE    the probe library (default: build/perf/libgubbleton_probe.so, built if missing)
 #     -r FILE     also keep every run's raw line here
 #     -s FILE     also write the medians here as tab-separated values
@@ -74,9 +77,9 @@ sky_now() {
     fi
 }
 
-# ---- One run, inside its own X server: --one LABEL GAME DATA MODE SECONDS PROBE RESULTS ----
+# ---- One run, inside its own X server: --one LABEL GAME DATA MODE SECONDS PROBE RESULTS [SKY]
 run_one() {
-    local label=$1 game=$2 data=$3 mode=$4 seconds=$5 probe=$6 results=$7
+    local label=$1 game=$2 data=$3 mode=$4 seconds=$5 probe=$6 results=$7 sky=${8:-}
     # Global, for the exit trap: a run cut short by timeout leaves no game and no folder behind.
     scratch=$(mktemp -d /tmp/gubbleton-perf.XXXXXX)
     game_pid=""
@@ -98,36 +101,56 @@ run_one() {
     local args=()
     [ "$mode" = "-l" ] && args=(-l)
     local probe_out=$scratch/probe.txt
-    local start_us
-    start_us=$(now_us)
-    (
-        cd "$scratch" || exit 97
-        export GUBBLETON_PROBE_OUT=$probe_out
-        export LD_PRELOAD=$probe${LD_PRELOAD:+:$LD_PRELOAD}
-        export GUBBLETON_PROBE_EXEC_REALTIME_NS=${EPOCHREALTIME//[!0-9]/}000
-        exec "$game" "${args[@]}" >"$scratch/stdout.txt" 2>"$scratch/stderr.txt"
-    ) &
-    game_pid=$!
+    local start_us win sky_start=unknown sky_end=unknown status try i
+    for try in $(seq 8); do
+        rm -f "$probe_out"
+        start_us=$(now_us)
+        (
+            cd "$scratch" || exit 97
+            export GUBBLETON_PROBE_OUT=$probe_out
+            export LD_PRELOAD=$probe${LD_PRELOAD:+:$LD_PRELOAD}
+            export GUBBLETON_PROBE_EXEC_REALTIME_NS=${EPOCHREALTIME//[!0-9]/}000
+            exec "$game" "${args[@]}" >"$scratch/stdout.txt" 2>"$scratch/stderr.txt"
+        ) &
+        game_pid=$!
 
-    # Leave start-up alone (no polling while it runs), then find the window.
-    sleep 1.5
-    local win="" i
-    for i in $(seq 100); do
-        win=$(xdotool search --name '^Gubbleton$' 2>/dev/null | head -1)
-        [ -n "$win" ] && break
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    local status sky_start=unknown sky_end=unknown xcpu0=-1 xcpu1=-1 proc_cpu_s=-1 keys=0
-    if [ -z "$win" ]; then
-        kill "$game_pid" 2>/dev/null
+        # Leave start-up alone (no polling while it runs), then find the window.
+        sleep 1.5
+        win=""
+        for i in $(seq 100); do
+            win=$(xdotool search --name '^Gubbleton$' 2>/dev/null | head -1)
+            [ -n "$win" ] && break
+            kill -0 "$game_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        if [ -z "$win" ]; then
+            kill "$game_pid" 2>/dev/null
+            wait "$game_pid"
+            status=$?
+            game_pid=""
+            echo "label=$label mode=$mode status=$status error=no_window" >>"$results"
+            return 0
+        fi
+        for i in 1 2 3; do
+            sky_start=$(sky_now "$scratch")
+            [ "$sky_start" = unknown ] || break
+            sleep 0.5
+        done
+        [ -z "$sky" ] || [ "$sky_start" = "$sky" ] && break
+        # Not the time of day asked for: quit and start again (the game picks it at random).
+        [ "$try" -lt 8 ] || break
+        xdotool key q
         wait "$game_pid"
-        status=$?
         game_pid=""
-        echo "label=$label mode=$mode status=$status error=no_window" >>"$results"
+    done
+    if [ -n "$sky" ] && [ "$sky_start" != "$sky" ]; then
+        xdotool key q
+        wait "$game_pid"
+        game_pid=""
+        echo "label=$label mode=$mode status=1 error=no_${sky}_start_in_8_tries" >>"$results"
         return 0
     fi
-    sky_start=$(sky_now "$scratch")
+    local xcpu0=-1 xcpu1=-1 proc_cpu_s=-1 keys=0
     [ -n "$xserver" ] && xcpu0=$(proc_cpu "$xserver")
 
     # The intro starts play on a release: the first key press and release leaves it; then a
@@ -174,7 +197,8 @@ modes=default,-l
 probe=$root/build/perf/libgubbleton_probe.so
 raw_copy=""
 tsv=""
-while getopts "n:t:m:p:r:s:h" opt; do
+sky=""
+while getopts "n:t:m:p:r:s:d:h" opt; do
     case $opt in
         n) runs=$OPTARG ;;
         t) seconds=$OPTARG ;;
@@ -182,6 +206,7 @@ while getopts "n:t:m:p:r:s:h" opt; do
         p) probe=$OPTARG ;;
         r) raw_copy=$OPTARG ;;
         s) tsv=$OPTARG ;;
+        d) sky=$OPTARG ;;
         *)
             sed -n '2,/^set -uo/p' "$self" | sed '$d'
             exit 2
@@ -192,6 +217,7 @@ shift $((OPTIND - 1))
 [ $# -ge 1 ] || die "give at least one game binary (see -h)"
 [[ "$runs" =~ ^[1-9][0-9]*$ ]] || die "-n wants a positive whole number"
 [[ "$seconds" =~ ^[1-9][0-9]*$ ]] || die "-t wants a positive whole number of seconds"
+[ -z "$sky" ] || [ "$sky" = day ] || [ "$sky" = night ] || die "-d wants day or night"
 [ "$seconds" -ge 3 ] || die "-t: at least 3 seconds (the window is looked for after 1.5 s)"
 for tool in xvfb-run xdotool import convert pgrep awk; do
     command -v "$tool" >/dev/null || die "$tool is missing (make bootstrap installs it)"
@@ -241,7 +267,7 @@ for run in $(seq "$runs"); do
             before=$(wc -l <"$raw")
             xvfb-run -a -s '-screen 0 1280x720x24' \
                 timeout $((seconds + 60)) bash "$self" --one "${labels[$i]}" "${games[$i]}" \
-                "${datas[$i]}" "$mode" "$seconds" "$probe" "$raw"
+                "${datas[$i]}" "$mode" "$seconds" "$probe" "$raw" "$sky"
             if [ "$(wc -l <"$raw")" -eq "$before" ]; then
                 echo "label=${labels[$i]} mode=$mode status=124 error=timeout" >>"$raw"
             fi

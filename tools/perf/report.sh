@@ -9,7 +9,16 @@
 #     -n RUNS    Xvfb runs per build and mode (default 3)
 #     -t SECS    seconds per Xvfb run (default 20)
 #     -r REPS    benchmark repetitions; the report takes their median (default 5)
-#     -f REGEX   benchmark filter (default: BM_PlayFrame, BM_NewGameObjects and BM_StartUp)
+#     -f REGEX   benchmark filter (default: a frame and its drawing at four sizes, a new game's
+#                objects and start-up)
+#     -U REGEX   the benchmarks of update alone, run apart with a short minimum time: each of
+#                their iterations also draws a frame outside the timing, so the default minimum
+#                time of 0.5 s timed would take minutes (default: both times of day at
+#                1280x720; "" leaves them out)
+#     -u SECS    the minimum time of those (default 0.01, about 2000 updates)
+#     -C         take the benchmarks' CPU time, not their wall time (start-up keeps its own
+#                timing): steadier on a busy machine, but not what the budgets were set in
+#     -d SKY      start every Xvfb run by "day" or by "night" (measure.sh -d)
 #     -T B,A     make test wall time before and after, in seconds, for the table (not timed here)
 #     -w DIR     working folder for the raw results (default: <current build>/perf-report)
 #     -g         generate the report again from the raw results in the working folder
@@ -33,12 +42,16 @@ current=$root/build
 runs=3
 seconds=20
 reps=5
-filter='^(BM_PlayFrame|BM_NewGameObjects|BM_StartUp)'
+filter='^(BM_PlayFrame/.*/part:[12]|BM_NewGameObjects|BM_StartUp)'
+update_filter='^BM_PlayFrame/night:[01]/size:1/part:0$'
+update_min_time=0.01
 make_test=""
 work=""
 generate_only=0
+time_field=real_time
+sky_args=()
 out=$root/docs
-while getopts "b:c:n:t:r:f:T:w:go:h" opt; do
+while getopts "b:c:n:t:r:f:U:u:Cd:T:w:go:h" opt; do
     case $opt in
         b) baseline=$OPTARG ;;
         c) current=$OPTARG ;;
@@ -46,6 +59,10 @@ while getopts "b:c:n:t:r:f:T:w:go:h" opt; do
         t) seconds=$OPTARG ;;
         r) reps=$OPTARG ;;
         f) filter=$OPTARG ;;
+        U) update_filter=$OPTARG ;;
+        u) update_min_time=$OPTARG ;;
+        C) time_field=cpu_time ;;
+        d) sky_args=(-d "$OPTARG") ;;
         T) make_test=$OPTARG ;;
         w) work=$OPTARG ;;
         g) generate_only=1 ;;
@@ -64,6 +81,9 @@ out=$(realpath "$out")
 
 builds=(current)
 [ -n "$baseline" ] && builds=(baseline current)
+name_of() {
+    if [ "$1" = baseline ]; then echo before; elif [ -n "$baseline" ]; then echo after; else echo "this build"; fi
+}
 folder_of() {
     if [ "$1" = baseline ]; then echo "$baseline"; else echo "$current"; fi
 }
@@ -84,6 +104,17 @@ need() {
 need jq jq
 need gnuplot gnuplot-nox
 
+# run_benchmarks BUILD-DIR FILTER JSON-OUT [more options]
+run_benchmarks() {
+    local dir=$1 filter=$2 json=$3
+    shift 3
+    (cd "$dir" && ./benchmarks --benchmark_filter="$filter" \
+        --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
+        --benchmark_out="$json" --benchmark_out_format=json "$@" >&2) ||
+        die "the benchmarks in $dir failed"
+    jq -e '.benchmarks | length > 0' "$json" >/dev/null || die "no benchmark matched '$filter'"
+}
+
 # ---- Measure ----
 if [ $generate_only -eq 0 ]; then
     for b in "${builds[@]}"; do
@@ -95,26 +126,38 @@ if [ $generate_only -eq 0 ]; then
     probe=$current/perf/libgubbleton_probe.so
     [ -f "$probe" ] || cmake --build "$current" --target gubbleton_probe >/dev/null
     cat /proc/loadavg >"$work/load-before.txt"
+    # What -g needs to describe these runs again.
+    declare -p reps runs seconds >"$work/settings.sh"
     for b in "${builds[@]}"; do
         dir=$(folder_of "$b")
         echo "Benchmarks of the $b build ($dir) ..." >&2
-        (cd "$dir" && ./benchmarks --benchmark_filter="$filter" \
-            --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
-            --benchmark_format=json --benchmark_out="$work/bench-$b.json" \
-            --benchmark_out_format=json >/dev/null) || die "the $b benchmarks failed"
+        parts=("$work/bench-$b-main.json")
+        run_benchmarks "$dir" "$filter" "${parts[0]}"
+        if [ -n "$update_filter" ]; then
+            parts+=("$work/bench-$b-update.json")
+            run_benchmarks "$dir" "$update_filter" "${parts[1]}" \
+                --benchmark_min_time="$update_min_time"
+        fi
+        jq -s '{context: .[0].context, benchmarks: (map(.benchmarks) | add)}' "${parts[@]}" \
+            >"$work/bench-$b.json"
     done
     games=()
     for b in "${builds[@]}"; do
         games+=("$b=$(folder_of "$b")/gubbleton")
     done
     echo "The real game under Xvfb, $runs x ${seconds} s per build and mode ..." >&2
-    "$here/measure.sh" -n "$runs" -t "$seconds" -p "$probe" -r "$work/measure-raw.txt" \
+    "$here/measure.sh" -n "$runs" -t "$seconds" -p "$probe" "${sky_args[@]}" -r "$work/measure-raw.txt" \
         -s "$work/measure.tsv" "${games[@]}" | tee "$work/measure.txt" >&2 ||
         die "a measured run failed (see above)"
     cat /proc/loadavg >"$work/load-after.txt"
 fi
 
 # ---- Read the results ----
+if [ $generate_only -eq 1 ]; then
+    [ -f "$work/settings.sh" ] || die "no $work/settings.sh: run without -g first"
+    # shellcheck source=/dev/null
+    source "$work/settings.sh"
+fi
 # bench-<build>.tsv: benchmark name, then its median real time in milliseconds.
 for b in "${builds[@]}"; do
     [ -f "$work/bench-$b.json" ] || die "no $work/bench-$b.json: run without -g first"
@@ -123,8 +166,9 @@ for b in "${builds[@]}"; do
         | [$all[] | select(.run_type == "aggregate" and .aggregate_name == "median")] as $med
         | (if ($med | length) > 0 then $med else [$all[] | select(.run_type == "iteration")] end)
         | .[]
-        | [.run_name, .real_time * {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}[.time_unit]]
-        | @tsv' "$work/bench-$b.json" >"$work/bench-$b.tsv"
+        | [.run_name, (if (.run_name | endswith("manual_time")) then .real_time else .[$field] end)
+            * {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}[.time_unit]]
+        | @tsv' --arg field "$time_field" "$work/bench-$b.json" >"$work/bench-$b.tsv"
 done
 [ -f "$work/measure.tsv" ] || die "no $work/measure.tsv: run without -g first"
 
@@ -243,7 +287,7 @@ plot_lines() {
     local kind=$1 lines="" bi night style title
     for bi in "${!builds[@]}"; do
         for night in 0 1; do
-            title="${builds[$bi]} $([ $night = 1 ] && echo night || echo day)"
+            title="$(name_of "${builds[$bi]}") $([ $night = 1 ] && echo night || echo day)"
             if [ "${builds[$bi]}" = baseline ]; then style="dt 2 lw 2"; else style="dt 1 lw 2"; fi
             style+=" lc rgb '$([ $night = 1 ] && echo '#3b5998' || echo '#e08a00')'"
             lines+="${lines:+, }'$plot_data' index $((kind * nb * 2 + bi * 2 + night)) using 1:2"
@@ -298,9 +342,15 @@ md=$out/performance.md
     echo
     echo "## Budgets"
     echo
-    echo "Headless rows: Google Benchmark medians of $reps repetitions, real game code on SDL's dummy"
-    echo "video driver and software renderer. Xvfb rows: medians of $runs runs of ${seconds} s of the real game"
-    echo "(\`tools/perf/measure.sh\`), a flap every 0.5 s, the two builds alternating run by run."
+    echo "Headless rows: Google Benchmark medians of $reps repetitions ($([ $time_field = cpu_time ] && echo "CPU time" || echo "wall time")), real game code on"
+    echo "SDL's dummy video driver and software renderer. Xvfb rows: medians of $runs runs of ${seconds} s of the"
+    echo "real game (\`tools/perf/measure.sh\`), a flap every 0.5 s, the builds alternating run by run."
+    load=$(cut -d' ' -f1 "$work/load-before.txt" 2>/dev/null || echo 0)
+    if awk -v l="$load" 'BEGIN { exit !(l > 0.5) }'; then
+        echo
+        echo "**The machine was busy when this was measured** (load average $load before the first run):"
+        echo "wall times are inflated, and comparisons between builds are rougher than usual."
+    fi
     echo
     echo "| | budget | before | after | after / before | met |"
     echo "|---|---|---|---|---|---|"
@@ -330,19 +380,20 @@ md=$out/performance.md
     echo "The X server's own CPU is shown apart. Exec to first frame: from the launcher's exec to the"
     echo "return of the first \`SDL_RenderPresent\`."
     echo
-    echo "| | mode | CPU s per wall s | frames per s | CPU ms per frame | X server ms per frame | peak RSS (MB) | exec → first frame (ms) |"
-    echo "|---|---|---|---|---|---|---|---|"
+    echo "| | mode | CPU s per wall s | frames per s | CPU ms per frame | X server ms per frame | peak RSS (MB) | exec → first frame (ms) | sky at start → end, by run |"
+    echo "|---|---|---|---|---|---|---|---|---|"
     for mode in default -l; do
         for b in "${builds[@]}"; do
             [ -n "$(xvfb "$b" "$mode" runs)" ] || continue
-            label=$([ "$b" = baseline ] && echo before || echo after)
+            label=$(name_of "$b")
             echo "| $label | $([ "$mode" = default ] && echo "default (vsync)" || echo "\`-l\`") |" \
                 "$(fmt "$(xvfb "$b" "$mode" cpu_per_wall)" 1 3) |" \
                 "$(fmt "$(xvfb "$b" "$mode" fps)" 1 1) |" \
                 "$(fmt "$(xvfb "$b" "$mode" cpu_ms_per_frame)" 1 2) |" \
                 "$(fmt "$(xvfb "$b" "$mode" xserver_ms_per_frame)" 1 2) |" \
                 "$(fmt "$(xvfb "$b" "$mode" hwm_mb)" 1 1) |" \
-                "$(fmt "$(xvfb "$b" "$mode" exec_first_ms)" 1 0) |"
+                "$(fmt "$(xvfb "$b" "$mode" exec_first_ms)" 1 0) |" \
+                "$(xvfb "$b" "$mode" skies | sed 's/->/ → /g; s/,/, /g') |"
         done
     done
     echo
@@ -374,7 +425,7 @@ md=$out/performance.md
                     suffix=""
                     what="reset"
                 fi
-                line="| $what, $([ $night = 1 ] && echo night || echo day), $([ "$b" = baseline ] && echo before || echo after) | "
+                line="| $what, $([ $night = 1 ] && echo night || echo day), $(name_of "$b") | "
                 for i in 0 1 2 3; do
                     line+="$(fmt "$(bench "$b" "$prefix$i$suffix")" 1 3) | "
                 done
