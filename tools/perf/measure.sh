@@ -340,9 +340,11 @@ printf '%s\n' "$summary" | awk -F'\t' -v first="${labels[0]}" '
     {
         if ($1 == first) base[$2] = $7
         ratio = (base[$2] > 0 && $7 >= 0) ? sprintf("%.2f", $7 / base[$2]) : "-"
-        printf "%-10s %-8s %3d/%-1d %9.2f %7.1f %10.2f %8s %9.2f %9.1f %9.0f  %s\n", $1, $2, $3,
-            $3 + $4, $5, $6, $7, ratio, $8, $9, $10, $13
-    }'
+        printf "%-10s %-8s %3d/%-1d %9s %7s %10s %8s %9s %9s %9s  %s\n", $1, $2, $3, $3 + $4,
+            f($5, "%.2f"), f($6, "%.1f"), f($7, "%.2f"), ratio, f($8, "%.2f"), f($9, "%.1f"),
+            f($10, "%.0f"), $13
+    }
+    function f(v, format) { return v + 0 < 0 ? "-" : sprintf(format, v) }'
 echo "(ratio: CPU per frame against ${labels[0]} in the same mode; renderer:" \
     "$(printf '%s\n' "$summary" | awk -F'\t' 'NR > 1 { print $12 }' | sort -u | paste -sd' ')" ")"
 

@@ -182,7 +182,11 @@ bench() {
 xvfb() {
     awk -F'\t' -v b="$1" -v m="$2" -v c="$3" '
         NR == 1 { for (i = 1; i <= NF; i++) col[$i] = i; next }
-        $1 == b && $2 == m && $3 > 0 { print $col[c]; exit }' "$work/measure.tsv"
+        $1 == b && $2 == m && $3 > 0 {
+            v = $col[c]
+            if (v !~ /^-[0-9.]+$/) print v   # -1: not measured
+            exit
+        }' "$work/measure.tsv"
 }
 
 # ---- The machine ----
