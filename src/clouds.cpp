@@ -1,10 +1,13 @@
 #include "clouds.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "texture.h"
 #include "util.h"
+
+namespace {
+const char* const SHEET_PATH = "data/gfx/clouds.png";
+}  // namespace
 
 Clouds::Clouds() {}
 
@@ -13,10 +16,11 @@ Clouds::~Clouds() {
     clouds.clear();
 }
 
+// Safe to call again: what an earlier call made, clouds included, is dropped first.
 bool Clouds::init() {
-    sheet = new Texture();
-    if (!sheet->create_texture_from_file("data/gfx/clouds.png", false)) {
-        puts("ERROR:  Could not create clouds texture");
+    free_textures();
+    clouds.clear();
+    if (!load_sheet(sheet, SHEET_PATH, "ERROR:  Could not create clouds texture")) {
         return false;
     }
     // The sheet is a column of three square cells as wide as the sheet.
@@ -28,10 +32,7 @@ bool Clouds::init() {
 }
 
 void Clouds::free_textures() {
-    if (sheet) {
-        delete sheet;
-        sheet = nullptr;
-    }
+    delete_owned(sheet);
     for (CloudStruct& cloud : clouds) {
         destroy_sdl_texture(cloud.texture);
     }
@@ -50,8 +51,12 @@ void Clouds::add_cloud() {
     cloud.y = range != 0 ? ry % range : 0;
 
     cloud.texture = create_target_texture(w, w);
+    // Without its own target the drawing below would land on the window: the cloud then goes
+    // without a picture, like one whose texture could not be made.
+    if (cloud.texture && SDL_SetRenderTarget(gRenderer, cloud.texture) != 0) {
+        destroy_sdl_texture(cloud.texture);
+    }
     if (cloud.texture) {
-        SDL_SetRenderTarget(gRenderer, cloud.texture);
         SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 0);
         SDL_RenderClear(gRenderer);
     }

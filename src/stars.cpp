@@ -4,6 +4,12 @@
 
 #include "util.h"
 
+namespace {
+bool same_color(const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+}  // namespace
+
 Stars::Stars() {
     // Column by column, one draw per sky pixel: the field depends only on the random sequence.
     for (int x = 0; x < gWidth; x++) {
@@ -28,9 +34,26 @@ void Stars::add_star(int x, int y) {
     stars.push_back(StarStruct{x, y, color});
 }
 
+// Stars are solid points, so they are drawn without blending, and each run of stars of one
+// colour in one call; runs keep the list's order, so a later star still covers an earlier one.
 void Stars::render() {
-    for (const StarStruct& star : stars) {
-        SDL_SetRenderDrawColor(gRenderer, star.color.r, star.color.g, star.color.b, 255);
-        SDL_RenderDrawPoint(gRenderer, star.x, star.y);
+    if (points.size() != stars.size()) {
+        points.clear();
+        for (const StarStruct& star : stars) {
+            points.push_back(SDL_Point{star.x, star.y});
+        }
     }
+    SDL_SetRenderDrawBlendMode(gRenderer, SDL_BLENDMODE_NONE);
+    size_t first = 0;
+    while (first < stars.size()) {
+        const SDL_Color c = stars[first].color;
+        size_t end = first + 1;
+        while (end < stars.size() && same_color(stars[end].color, c)) {
+            end++;
+        }
+        SDL_SetRenderDrawColor(gRenderer, c.r, c.g, c.b, 255);
+        SDL_RenderDrawPoints(gRenderer, &points[first], static_cast<int>(end - first));
+        first = end;
+    }
+    SDL_SetRenderDrawBlendMode(gRenderer, SDL_BLENDMODE_BLEND);
 }
