@@ -63,6 +63,8 @@ void close() {
     destroy(gCreditsText3);
 
     kill_objects();
+    // The pictures kept for the next new game: there is none.
+    forget_loaded_images();
 
     if (gFiles) {
         gFiles->write_score();

@@ -1,5 +1,6 @@
 #include "clouds.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "texture.h"
@@ -23,11 +24,11 @@ bool Clouds::init() {
     if (!load_sheet(sheet, SHEET_PATH, "ERROR:  Could not create clouds texture")) {
         return false;
     }
-    // The sheet is a column of three square cells as wide as the sheet.
-    const int w = sheet->get_width();
-    for (int i = 0; i < 3; i++) {
-        clips[i] = SDL_Rect{0, i * w, w, w};
-    }
+    // The sheet is a column of three square cells as wide as the sheet. A sheet too short for
+    // that (not the game's own) gets cells a third of its height, so that no cloud is larger
+    // than the picture it shows: each cloud is a texture of its own.
+    const int w = std::min(sheet->get_width(), sheet->get_height() / 3);
+    stack_cells(clips, 3, w, w);
     return true;
 }
 
@@ -39,7 +40,7 @@ void Clouds::free_textures() {
 }
 
 void Clouds::add_cloud() {
-    const int w = sheet ? sheet->get_width() : 0;
+    const int w = sheet ? clips[0].w : 0;
     CloudStruct cloud{nullptr, gWidth, 0, w, w};
 
     // The random number is drawn even when there is no room, so that every cloud takes the same

@@ -2,8 +2,12 @@
 
 #include <SDL_image.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "util.h"
 
@@ -301,12 +305,10 @@ bool header_size_allowed(SDL_RWops* src, const char* type) {
     return true;
 }
 
-}  // namespace
-
 // IMG_Load with the size checked, before decoding where the header says it and right after
 // decoding where it does not. The file is opened once, so that the size checked is that of
 // the very file decoded. Null, with the reason in the SDL error, on failure.
-SDL_Surface* load_image(const char* path) {
+SDL_Surface* decode_image(const char* path) {
     SDL_RWops* file = SDL_RWFromFile(path, "rb");
     if (!file) {
         return nullptr;
@@ -324,6 +326,64 @@ SDL_Surface* load_image(const char* path) {
         return nullptr;
     }
     return surface;
+}
+
+// Every new game loads the same pictures again. The decoded ones are kept, each for as long
+// as its file stays the same one (same device, inode, size and modification time), and a copy
+// is handed out; a file replaced, touched or gone is read afresh, with its checks and messages.
+struct KeptImage {
+    std::string path;
+    struct stat file;
+    SDL_Surface* surface;
+};
+// Never destroyed itself, so that a picture still kept at exit stays reachable, not lost.
+std::vector<KeptImage>& keptImages = *new std::vector<KeptImage>();
+// More than the game's own pictures, few enough that a test run changing folders keeps little.
+const size_t KEPT_IMAGES = 16;
+
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+}  // namespace
+
+SDL_Surface* load_image(const char* path) {
+    struct stat file;
+    const bool plainFile = stat(path, &file) == 0 && S_ISREG(file.st_mode);
+    if (plainFile) {
+        for (const KeptImage& kept : keptImages) {
+            if (kept.path == path && same_file(kept.file, file)) {
+                return SDL_DuplicateSurface(kept.surface);
+            }
+        }
+    }
+    SDL_Surface* surface = decode_image(path);
+    if (surface && plainFile) {
+        SDL_Surface* copy = SDL_DuplicateSurface(surface);
+        if (copy) {
+            // A new picture for this path replaces the old one; past the limit the oldest goes.
+            for (size_t i = 0; i < keptImages.size(); i++) {
+                if (keptImages[i].path == path) {
+                    SDL_FreeSurface(keptImages[i].surface);
+                    keptImages.erase(keptImages.begin() + i);
+                    break;
+                }
+            }
+            if (keptImages.size() >= KEPT_IMAGES) {
+                SDL_FreeSurface(keptImages.front().surface);
+                keptImages.erase(keptImages.begin());
+            }
+            keptImages.push_back(KeptImage{path, file, copy});
+        }
+    }
+    return surface;
+}
+
+void forget_loaded_images() {
+    for (KeptImage& kept : keptImages) {
+        SDL_FreeSurface(kept.surface);
+    }
+    keptImages.clear();
 }
 
 SDL_Texture* create_sdl_texture_from_surface(SDL_Surface* surface) {

@@ -114,4 +114,7 @@ void render_cells(Texture* sheet, std::vector<Record>& records) {
 
 // Decodes the image file at `path` into a new surface that the caller frees, refusing pictures
 // too large for the game (see texture.cpp); null on failure, with the reason in SDL_GetError.
+// Pictures already decoded are kept for the next load of the same, unchanged file.
 SDL_Surface* load_image(const char* path);
+// Lets go of every picture kept by load_image.
+void forget_loaded_images();

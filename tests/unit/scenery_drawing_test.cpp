@@ -17,6 +17,7 @@
 #include "hud.h"
 #include "menu.h"
 #include "objects_fixture.h"
+#include "png_fixtures.h"
 #include "scenery_fixture.h"
 #include "stars.h"
 #include "texture.h"
@@ -221,6 +222,28 @@ TEST_F(SceneryTest, MakingALayerAgainDropsWhatTheFirstMakingMade) {
     EXPECT_EQ(bushes.get_bushes().size(), hedge);
     EXPECT_TRUE(clouds.get_clouds().empty()) << "a new sky starts without clouds";
     EXPECT_EQ(live_sdl_textures(), textures - 1) << "only the cloud's own texture is gone";
+}
+
+// A cloud sheet is three square cells stacked; one far too short for that must not make each
+// cloud a texture as wide as the sheet (8192 x 8192 pixels here, 256 MiB each).
+TEST_F(SceneryTest, CloudsFromAShortSheetAreNoLargerThanItsCells) {
+    open();
+    struct Sheet {
+        int w, h, side;
+    };
+    for (const Sheet& sheet :
+         {Sheet{8192, 2048, 682}, Sheet{128, 384, 128}, Sheet{200, 900, 200}}) {
+        testenv::write_file("data/gfx/clouds.png", testenv::blank_png(sheet.w, sheet.h));
+        Clouds clouds;
+        ASSERT_TRUE(clouds.init());
+        clouds.add_cloud();
+        ASSERT_EQ(clouds.get_clouds().size(), 1u);
+        int w = 0, h = 0;
+        ASSERT_EQ(SDL_QueryTexture(clouds.get_clouds()[0].texture, nullptr, nullptr, &w, &h), 0);
+        EXPECT_EQ(w, sheet.side) << sheet.w << "x" << sheet.h;
+        EXPECT_EQ(h, sheet.side);
+        EXPECT_EQ(clouds.get_clouds()[0].w, sheet.side);
+    }
 }
 
 // ---- Render targets refused ----

@@ -677,3 +677,53 @@ TEST_F(TextureTest, PicturesOverTheLimitsAreRefusedAndThoseAtThemLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// The colour of the top-left pixel of a freshly loaded picture, as RGBA.
+std::vector<Uint8> first_pixel(const std::string& path) {
+    SDL_Surface* s = load_image(path.c_str());
+    if (!s) {
+        return {};
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    const Uint8* p = static_cast<const Uint8*>(rgba->pixels);
+    std::vector<Uint8> px(p, p + 4);
+    SDL_FreeSurface(rgba);
+    return px;
+}
+
+// A new game loads every picture again; a picture decoded before is handed out again only while
+// its file is the very same, so art changed on disk between games is what the next game shows,
+// and a file gone or grown too large fails as it would on its first load.
+TEST_F(TextureTest, PicturesLoadedAgainFollowTheirFiles) {
+    Picture red(2, row_of(2, Px{250, 0, 0, 255}));
+    Picture blue(2, row_of(2, Px{0, 0, 250, 255}));
+    const std::string path = png("art.png", make_rgba_surface(red));
+    EXPECT_EQ(first_pixel(path), (std::vector<Uint8>{250, 0, 0, 255}));
+    EXPECT_EQ(first_pixel(path), (std::vector<Uint8>{250, 0, 0, 255})) << "loaded again";
+
+    // Rewritten in place: same name, same size on disk, other pixels.
+    png("art.png", make_rgba_surface(blue));
+    EXPECT_EQ(first_pixel(path), (std::vector<Uint8>{0, 0, 250, 255}));
+
+    // Each load is the caller's own surface: spoiling one leaves the next untouched.
+    SDL_Surface* mine = load_image(path.c_str());
+    ASSERT_NE(mine, nullptr);
+    SDL_FillRect(mine, nullptr, 0);
+    SDL_FreeSurface(mine);
+    EXPECT_EQ(first_pixel(path), (std::vector<Uint8>{0, 0, 250, 255}));
+
+    testenv::write_file(path, testenv::png_header_only(8193, 1));
+    EXPECT_EQ(load_image(path.c_str()), nullptr);
+    EXPECT_NE(std::string(SDL_GetError()).find("larger than 8192"), std::string::npos)
+        << SDL_GetError();
+
+    std::remove(path.c_str());
+    EXPECT_EQ(load_image(path.c_str()), nullptr);
+    EXPECT_NE(std::string(SDL_GetError()).find("art.png"), std::string::npos) << SDL_GetError();
+    forget_loaded_images();
+}
+
+}  // namespace
