@@ -78,7 +78,7 @@ bench: build-test
 	cd $(BUILD) && ./benchmarks
 
 # docs/performance.md and docs/performance.png: the benchmarks and the real game under Xvfb,
-# side by side with another build when BASELINE=its-build-folder is given (about 15 minutes;
+# side by side with another build when BASELINE=its-build-folder is given (20 to 30 minutes;
 # a measurement, so not part of test). REPORT_ARGS passes options on (tools/perf/report.sh -h).
 perf-report: build-test
 	tools/perf/report.sh -c $(BUILD) $(if $(BASELINE),-b $(BASELINE)) $(REPORT_ARGS)

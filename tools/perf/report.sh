@@ -18,14 +18,15 @@
 #     -u SECS    the minimum time of those (default 0.01, about 2000 updates)
 #     -C         take the benchmarks' CPU time, not their wall time (start-up keeps its own
 #                timing): steadier on a busy machine, but not what the budgets were set in
-#     -d SKY      start every Xvfb run by "day" or by "night" (measure.sh -d)
+#     -d SKY     start every Xvfb run by "day" or by "night" (measure.sh -d)
 #     -T B,A     make test wall time before and after, in seconds, for the table (not timed here)
 #     -w DIR     working folder for the raw results (default: <current build>/perf-report)
 #     -g         generate the report again from the raw results in the working folder
 #     -o DIR     where performance.md and performance.png go (default: docs)
 #
 # The benchmarks run one build after the other; the Xvfb runs alternate the two builds run by
-# run. Nothing else should run on the machine meanwhile. A full report takes about 15 minutes.
+# run. Nothing else should run on the machine meanwhile. A full report of two builds takes 20 to
+# 30 minutes on two cores.
 set -euo pipefail
 
 self=$(realpath "$0")
