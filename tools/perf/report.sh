@@ -444,8 +444,9 @@ md=$out/performance.md
     echo "## How to make this report"
     echo
     echo '```sh'
-    echo "make build                                          # this build, with the probe"
-    echo "make perf-report BASELINE=/path/to/baseline/build   # or: tools/perf/report.sh -b DIR"
+    echo "make perf-report BASELINE=/path/to/baseline/build   # builds this tree first"
+    echo "tools/perf/report.sh -b /path/to/baseline/build       # the same on a built tree"
+    echo "tools/perf/report.sh -g -b /path/to/baseline/build    # again from the last raw results"
     echo '```'
     echo
     echo "\`make bench\` runs every benchmark once; \`tools/perf/measure.sh\` measures one or more game"
