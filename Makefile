@@ -15,7 +15,7 @@ PREFIX     ?= /usr/local
 DESTDIR    ?=
 
 .PHONY: all bootstrap bootstrap-package bootstrap-test configure configure-test build \
-	build-test run install package test test-fast test-asan bench format clean
+	build-test run install package test test-fast test-asan bench perf-report format clean
 
 all: build
 
@@ -76,6 +76,12 @@ test-asan: build-test $(ASAN_BUILD)/CMakeCache.txt
 
 bench: build-test
 	cd $(BUILD) && ./benchmarks
+
+# docs/performance.md and docs/performance.png: the benchmarks and the real game under Xvfb,
+# side by side with another build when BASELINE=its-build-folder is given (20 to 30 minutes;
+# a measurement, so not part of test). REPORT_ARGS passes options on (tools/perf/report.sh -h).
+perf-report: build-test
+	tools/perf/report.sh -c $(BUILD) $(if $(BASELINE),-b $(BASELINE)) $(REPORT_ARGS)
 
 format:
 	clang-format -i src/*.cpp src/*.h tools/bake/*.cpp tools/bake/*.h tests/*/*.cpp tests/*/*.h bench/*.cpp 2>/dev/null || true
