@@ -93,8 +93,11 @@ private:
 
 enum Part { PART_UPDATE, PART_RENDER, PART_FRAME };
 
-// range(0): time of day, range(1): size index, range(2): part of the frame.
+// range(0): time of day, range(1): size index, range(2): part of the frame. Only the part asked
+// for is timed; the player's moves around it are not. The update alone runs without drawing:
+// nothing in an update depends on what was drawn.
 void BM_PlayFrame(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
     const int timeOfDay = static_cast<int>(state.range(0));
     const int part = static_cast<int>(state.range(2));
     PlayingGame game(timeOfDay, static_cast<int>(state.range(1)));
@@ -103,12 +106,11 @@ void BM_PlayFrame(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        state.PauseTiming();
         game.steer();
         if (part == PART_RENDER) {
             update();
         }
-        state.ResumeTiming();
+        const auto t0 = Clock::now();
         if (part != PART_RENDER) {
             update();
         }
@@ -116,12 +118,7 @@ void BM_PlayFrame(benchmark::State& state) {
             render();
             SDL_RenderPresent(gRenderer);
         }
-        if (part == PART_UPDATE) {
-            state.PauseTiming();
-            render();
-            SDL_RenderPresent(gRenderer);
-            state.ResumeTiming();
-        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
     }
     state.counters["pixels"] = static_cast<double>(gWidth) * gHeight;
     state.SetLabel(std::string(timeOfDay == TIME_NIGHT ? "night " : "day ") +
@@ -132,6 +129,7 @@ void BM_PlayFrame(benchmark::State& state) {
 BENCHMARK(BM_PlayFrame)
     ->ArgNames({"night", "size", "part"})
     ->ArgsProduct({{TIME_DAY, TIME_NIGHT}, {0, 1, 2, 3}, {PART_UPDATE, PART_RENDER, PART_FRAME}})
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 // What a reset re-makes: every game object destroyed and made anew, without the reset's one
