@@ -102,9 +102,17 @@ TEST_F(Pacing, SleepsExactlyWhatIsLeftOfTheBudget) {
         int sleep;  // -1: none
     };
     const Row rows[] = {
-        {0, 16},           {1, 15},    {5, 11},           {15, 1},           {16, -1}, {17, -1},
-        {40, -1},          {1000, -1}, {0x7FFFFFFFu, -1}, {0xFFFFFFF0u, -1},  // a clock that went
-                                                                              // back
+        {0, 16},
+        {1, 15},
+        {5, 11},
+        {15, 1},
+        {16, -1},
+        {17, -1},
+        {40, -1},
+        {1000, -1},
+        {0x7FFFFFFFu, -1},
+        {0xFFFFFFF0u, -1},  // a clock that went
+                            // back
         {0xFFFFFFFFu, -1},
     };
     struct Cause {

@@ -243,8 +243,7 @@ protected:
         ASSERT_TRUE(gHud->init());
     }
     void TearDown() override {
-        delete gHud;
-        gHud = nullptr;
+        delete_owned(gHud);
         objects::RenderBed::TearDown();
     }
 };
