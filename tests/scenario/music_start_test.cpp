@@ -77,14 +77,14 @@ TEST(MusicStart, TuneThatCannotStartEndsTheProgramWithStatusZeroBeforeAnyFrame) 
     // A best score in place, so that start-up has nothing else to say.
     testenv::write_file(dir.file("data/gb.dat"), std::string("\x05\x00\x00\x00", 4));
 
-    // The dummy video driver saves every presented frame as a picture in the working folder.
-    // The early exit leaves its memory to the process's end, so a sanitizer build must not
-    // look for leaks here; a game that went on to play would be killed by the timeout.
+    // The dummy video driver saves every presented frame as a picture in the working folder;
+    // with files limited to 1 kB, the first one ends a game that went on to play. The early exit
+    // leaves its memory to the process's end, so a sanitizer build must not look for leaks here.
     int status = -1;
     const std::string out = testenv::run_command(
         "cd '" + dir.path() +
-            "' && SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
-            "SDL_VIDEO_DUMMY_SAVE_FRAMES=1 ASAN_OPTIONS=detect_leaks=0 "
+            "' && ulimit -f 1 && SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software "
+            "SDL_AUDIODRIVER=dummy SDL_VIDEO_DUMMY_SAVE_FRAMES=1 ASAN_OPTIONS=detect_leaks=0 "
             "timeout -s KILL 60 '" GUBBLETON_BINARY "' 2>/dev/null",
         &status);
     EXPECT_EQ(out, "ERROR:  Unable to play music:  " + reason + "\n");

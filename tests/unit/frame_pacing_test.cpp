@@ -250,7 +250,10 @@ TEST_F(Pacing, TwoFastBatchesInARowCapForGood) {
     EXPECT_EQ(requests, std::vector<Uint32>{16});
 
     // From now on the presents only show the loop's own sleeps: nothing takes the cap off.
-    EXPECT_EQ(presents_until_capped(limiter, 16667, 60, 300, &now), 1);
+    for (int i = 0; i < 10 * FrameLimiter::BATCH; i++) {
+        now += 16667;
+        limiter.presented(now, 60);
+    }
     EXPECT_TRUE(gCapFrames);
 }
 
