@@ -62,3 +62,13 @@ if(TARGET asset_tests)
         add_dependencies(asset_tests bake_assets)
     endif()
 endif()
+
+# Every presented frame of scripted sessions against recorded hashes: the software renderer
+# headless, and a few frames under Xvfb with OpenGL. The sanitizer build adds nothing here.
+if(NOT GUBBLETON_SANITIZE)
+    gubbleton_test_suite(frame_tests frames frames 600)
+    target_include_directories(frame_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/scenario)
+    add_test(NAME frames.opengl
+        COMMAND bash ${CMAKE_SOURCE_DIR}/tests/frames/gl_frames.sh $<TARGET_FILE:frame_tests>)
+    set_tests_properties(frames.opengl PROPERTIES LABELS frames TIMEOUT 600 RUN_SERIAL TRUE)
+endif()
