@@ -1,6 +1,7 @@
 #include "timer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "util.h"
 
@@ -66,13 +67,11 @@ bool presents_outrun_display(const Uint64* intervalsUs, int n, int refreshHz) {
     if (n <= 0) {
         return false;
     }
-    Uint64 sorted[FrameLimiter::BATCH];
-    const int m = n < FrameLimiter::BATCH ? n : FrameLimiter::BATCH;
-    std::copy(intervalsUs, intervalsUs + m, sorted);
-    std::nth_element(sorted, sorted + m / 2, sorted + m);
+    std::vector<Uint64> sorted(intervalsUs, intervalsUs + n);
+    std::nth_element(sorted.begin(), sorted.begin() + n / 2, sorted.end());
     const Uint64 hz = static_cast<Uint64>(refreshHz > 0 ? refreshHz : DEFAULT_FPS);
     // median < (1 s / hz) / 2, in whole microseconds without a division.
-    return sorted[m / 2] * 2 * hz < 1000000;
+    return sorted[n / 2] * 2 * hz < 1000000;
 }
 
 FrameLimiter::FrameLimiter(Delay delay) : delay(delay) {}

@@ -31,12 +31,12 @@ private:
 // its frame rate. With "-l" (gLimitFPS) or gCapFrames set, hold() sleeps out what is left of the
 // gTPF budget after each pass. Otherwise vertical sync is trusted to hold the pace, and the limiter
 // checks that it does: presented() is told the time of every present, and when two batches of
-// presents in a row come back, at their median, faster than half the display's refresh period,
+// presents in a row come back, at their median, in less than half the display's refresh period,
 // vertical sync is not really in effect and gCapFrames is set for the rest of the run.
 class FrameLimiter {
 public:
     using Delay = void (*)(Uint32 ms);
-    static const int BATCH = 30;  // present-to-present intervals looked at together
+    static constexpr int BATCH = 30;  // present-to-present intervals looked at together
 
     // The delay is SDL_Delay unless a test hands in its own.
     explicit FrameLimiter(Delay delay = SDL_Delay);
@@ -60,7 +60,8 @@ private:
     bool lastBatchFast = false;
 };
 
-// True when the median of the n intervals (microseconds between presents) is under half the
-// refresh period of a display that refreshes refreshHz times a second. A display that does not
-// say (0) is taken to refresh DEFAULT_FPS times a second, the rate the game is made for.
+// True when the median of the n intervals (microseconds between presents; the upper middle one
+// for an even n) is under half the refresh period of a display that refreshes refreshHz times a
+// second. A display that does not say (0) is taken to refresh DEFAULT_FPS times a second, the
+// rate the game is made for.
 bool presents_outrun_display(const Uint64* intervalsUs, int n, int refreshHz);

@@ -66,6 +66,7 @@ int display_refresh_rate() {
     return mode.refresh_rate;
 }
 
+// Shows the limiter the present just made, while vertical sync is what holds the pace.
 void watch_presents(FrameLimiter& limiter) {
     if (gLimitFPS || gCapFrames) {
         return;

@@ -112,13 +112,19 @@ namespace {
 Timer frameTimer;
 FrameLimiter frameLimiter(record_sleep);
 SDL_Event frameEvent;
+
+GameOptions options_for(unsigned seed, int timeOfDay) {
+    GameOptions options;
+    options.seed = seed;
+    options.timeOfDay = timeOfDay;
+    return options;
+}
 }  // namespace
 
 SleepLog sleeps;
 
 void record_sleep(Uint32 ms) {
     sleeps.requests++;
-    sleeps.last = ms;
     sleeps.totalMs += ms;
 }
 
@@ -129,15 +135,6 @@ int attach_joystick() {
 bool detach_joystick(int deviceIndex) {
     return SDL_JoystickDetachVirtual(deviceIndex) == 0;
 }
-
-namespace {
-GameOptions options_for(unsigned seed, int timeOfDay) {
-    GameOptions options;
-    options.seed = seed;
-    options.timeOfDay = timeOfDay;
-    return options;
-}
-}  // namespace
 
 Game::Game(unsigned seed, int timeOfDay) : Game(options_for(seed, timeOfDay)) {}
 

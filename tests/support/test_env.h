@@ -88,7 +88,6 @@ private:
 // The sleeps the frame limiter asked for in Game::frame() since the Game was made.
 struct SleepLog {
     int requests = 0;
-    Uint32 last = 0;  // milliseconds of the latest request
     Uint64 totalMs = 0;
 };
 extern SleepLog sleeps;
