@@ -1,48 +1,80 @@
 # Two commands do everything on a fresh Debian or Ubuntu machine:
 #   make run    install what is missing, build, start the game
 #   make test   install what is missing, build, run the whole test suite
-# `make` alone installs what is missing and builds everything into build/.
+# `make` alone installs what is missing and builds everything into build/: the game, its assets
+# and tools, and the test programs and benchmarks when their libraries are there (make test
+# installs them).
+#   make install [PREFIX=/usr/local] [DESTDIR=]   install the game (see README.md)
+#   make package                                  build/gubbleton_<version>_<arch>.deb
 
 BUILD      := build
 ASAN_BUILD := build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
+PREFIX     ?= /usr/local
+DESTDIR    ?=
 
-.PHONY: all bootstrap configure build run test test-fast test-asan bench format clean
+.PHONY: all bootstrap bootstrap-package bootstrap-test configure configure-test build \
+	build-test run install package test test-fast test-asan bench format clean
 
 all: build
 
 bootstrap:
 	@scripts/bootstrap.sh
 
+bootstrap-package:
+	@scripts/bootstrap.sh --package
+
+bootstrap-test:
+	@scripts/bootstrap.sh --test
+
+# The test programs and benchmarks are built when their libraries are installed.
+WITH_TESTS = $(shell scripts/bootstrap.sh --check --test && echo ON || echo OFF)
+
 $(BUILD)/CMakeCache.txt: | bootstrap
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DGUBBLETON_TESTS=$(WITH_TESTS) -DGUBBLETON_BENCHMARKS=$(WITH_TESTS) $(CMAKE_ARGS)
 
 configure: bootstrap $(BUILD)/CMakeCache.txt
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# A build folder first made without the test libraries gets its tests once they are there.
+configure-test: bootstrap-test $(BUILD)/CMakeCache.txt
+	@grep -qx 'GUBBLETON_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt && \
+	    grep -qx 'GUBBLETON_BENCHMARKS:BOOL=ON' $(BUILD)/CMakeCache.txt || \
+	    cmake -S . -B $(BUILD) -DGUBBLETON_TESTS=ON -DGUBBLETON_BENCHMARKS=ON
+
+build-test: configure-test
+	cmake --build $(BUILD) -j $(JOBS)
+
 run: build
 	cd $(BUILD) && ./gubbleton $(ARGS)
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+package: bootstrap-package build
+	cd $(BUILD) && cpack -G DEB
 
 # The whole suite: the normal build, then the unit and scenario tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 test: test-fast test-asan
 
-test-fast: build
+test-fast: build-test
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-$(ASAN_BUILD)/CMakeCache.txt: | bootstrap $(BUILD)/CMakeCache.txt
+$(ASAN_BUILD)/CMakeCache.txt: | bootstrap-test $(BUILD)/CMakeCache.txt
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DGUBBLETON_SANITIZE=ON \
 	    -DGUBBLETON_BENCHMARKS=OFF -DGUBBLETON_PREBAKED_DATA=$(abspath $(BUILD))/data $(CMAKE_ARGS)
 
-test-asan: build $(ASAN_BUILD)/CMakeCache.txt
+test-asan: build-test $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	    ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-bench: build
+bench: build-test
 	cd $(BUILD) && ./benchmarks
 
 format:

@@ -1,14 +1,15 @@
 #include "buildings.h"
 
-#include <cstdio>
 #include <cstdlib>
 
+#include "clouds.h"
+#include "stars.h"
 #include "texture.h"
 #include "util.h"
 
 namespace {
-const char* const SHEET_DAY = "data/gfx/buildings-day.png";
-const char* const SHEET_NIGHT = "data/gfx/buildings-night.png";
+const char* const DAY_SHEET_PATH = "data/gfx/buildings-day.png";
+const char* const NIGHT_SHEET_PATH = "data/gfx/buildings-night.png";
 const int CELL_W = 128;  // one picture of a sheet, in sheet pixels
 const int CELL_H = 64;
 
@@ -16,45 +17,69 @@ const int CELL_H = 64;
 void use_crisp_scaling(Texture* texture) {
     SDL_SetTextureScaleMode(texture->get_sdl_texture(), SDL_ScaleModeNearest);
 }
+
+// How the renderer's enlarging copy lays a translucent pixel over what is behind it: the
+// source is weighted by its alpha and the background by the rest, each product truncated.
+Uint8 over(Uint8 src, Uint8 behind, Uint8 alpha) {
+    const unsigned weighted = alpha < 255 ? src * alpha / 255u : src;
+    return static_cast<Uint8>(weighted + (255u - alpha) * behind / 255u);
+}
+
+SDL_Color over(const SDL_Color& src, const SDL_Color& behind) {
+    return SDL_Color{over(src.r, behind.r, src.a), over(src.g, behind.g, src.a),
+                     over(src.b, behind.b, src.a), 255};
+}
+
+bool translucent(Uint8 alpha) {
+    return alpha > 0 && alpha < 255;
+}
+
+SDL_Rect rect_of(const BuildingStruct& b) {
+    return SDL_Rect{b.x, b.y, b.w, b.h};
+}
 }  // namespace
 
 Buildings::Buildings() {}
 
 Buildings::~Buildings() {
-    for (Texture*& texture : textures) {
-        if (texture) {
-            delete texture;
-            texture = nullptr;
-        }
-    }
+    free_textures();
     buildings.clear();
 }
 
+void Buildings::free_textures() {
+    for (Texture*& texture : textures) {
+        delete_owned(texture);
+    }
+    for (Enlarged& big : enlarged) {
+        destroy_sdl_texture(big.plain);
+        destroy_sdl_texture(big.onSky);
+        big = Enlarged();
+    }
+}
+
+// Safe to call again: what an earlier call made is dropped first.
 bool Buildings::init() {
-    textures[TIME_DAY] = new Texture();
-    if (!textures[TIME_DAY]->create_texture_from_file(SHEET_DAY, false)) {
-        puts("ERROR:  Could not init buildings (day) texture");
+    free_textures();
+    buildings.clear();
+    if (!load_sheet(textures[TIME_DAY], DAY_SHEET_PATH,
+                    "ERROR:  Could not init buildings (day) texture")) {
         return false;
     }
     use_crisp_scaling(textures[TIME_DAY]);
-
-    textures[TIME_NIGHT] = new Texture();
-    if (!textures[TIME_NIGHT]->create_texture_from_file(SHEET_NIGHT, false)) {
-        puts("ERROR:  Could not init buildings (night) texture");
+    if (!load_sheet(textures[TIME_NIGHT], NIGHT_SHEET_PATH,
+                    "ERROR:  Could not init buildings (night) texture")) {
         return false;
     }
     use_crisp_scaling(textures[TIME_NIGHT]);
 
-    for (int i = 0; i < 3; i++) {
-        clips[i] = SDL_Rect{0, CELL_H * i, CELL_W, CELL_H};
-    }
+    stack_cells(clips, 3, CELL_W, CELL_H);
     layout();
     return true;
 }
 
 void Buildings::layout() {
     const int step = CELL_W * scale;
-    const int count = gWidth / step + 1;
+    const int count = pictures_to_fill_width(step);
     for (int i = 0; i < count; i++) {
         add_building(step * i, bHeight - CELL_H * scale);
     }
@@ -66,6 +91,7 @@ void Buildings::add_building(int x, int y) {
 }
 
 void Buildings::update() {
+    drawnSinceUpdate = false;
     size_t i = 0;
     while (i < buildings.size()) {
         BuildingStruct& building = buildings[i];
@@ -88,15 +114,168 @@ void Buildings::update() {
     }
 }
 
+// Enlarging a translucent picture as it is drawn costs several times a plain copy, so each sheet
+// is enlarged once, and drawn from then on without scaling, to the same pixels:
+// - a building that reaches past the window's edge is enlarged apart and then laid over the
+//   scene by the renderer; the plain enlarged sheet gives exactly that;
+// - one inside the window has its translucent pixels blended while it is enlarged. Over the
+//   bare sky those come out the same every time, so they are blended once, into the onSky copy,
+//   and a star behind one of them is put right afterwards. Over anything else (a cloud, another
+//   building, or itself when the intro draws the scenery a second time) it is drawn as before.
 void Buildings::render() {
-    if (currentTimeOfDay != TIME_DAY && currentTimeOfDay != TIME_NIGHT) {
-        return;
-    }
-    Texture* sheet = textures[currentTimeOfDay];
+    Texture* sheet = sheet_for_time(textures);
     if (!sheet) {
         return;
     }
-    for (BuildingStruct& building : buildings) {
-        sheet->render(building.x, building.y, building.w, building.h, &building.clip);
+    const bool overSky = !drawnSinceUpdate;
+    drawnSinceUpdate = true;
+    Enlarged& big = enlarged[currentTimeOfDay];
+    if (!big.tried) {
+        big.tried = true;
+        if (!enlarge(currentTimeOfDay)) {
+            destroy_sdl_texture(big.plain);
+            destroy_sdl_texture(big.onSky);
+        }
     }
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(gRenderer, &outW, &outH);
+
+    for (size_t i = 0; i < buildings.size(); i++) {
+        BuildingStruct& building = buildings[i];
+        const SDL_Rect& clip = building.clip;
+        if (!big.plain || building.w != 2 * clip.w || building.h != 2 * clip.h) {
+            sheet->render(building.x, building.y, building.w, building.h, &building.clip);
+            continue;
+        }
+        const SDL_Rect from{clip.x * 2, clip.y * 2, building.w, building.h};
+        const SDL_Rect to = rect_of(building);
+        const bool inside = to.x >= 0 && to.y >= 0 && to.x + to.w <= outW && to.y + to.h <= outH;
+        if (!inside) {
+            SDL_RenderCopy(gRenderer, big.plain, &from, &to);
+        } else if (overSky && sky_behind(building, i)) {
+            SDL_RenderCopy(gRenderer, big.onSky, &from, &to);
+            draw_on_sky(big, building);
+        } else {
+            sheet->render(building.x, building.y, building.w, building.h, &building.clip);
+        }
+    }
+}
+
+// Only the sky and the stars lie behind the building: no cloud and no building drawn before it
+// in this frame overlaps it.
+bool Buildings::sky_behind(const BuildingStruct& building, size_t index) const {
+    const SDL_Rect r = rect_of(building);
+    for (size_t j = 0; j < index; j++) {
+        const SDL_Rect other = rect_of(buildings[j]);
+        if (SDL_HasIntersection(&r, &other)) {
+            return false;
+        }
+    }
+    if (gClouds) {
+        for (const CloudStruct& cloud : gClouds->get_clouds()) {
+            const SDL_Rect c{cloud.x, cloud.y, cloud.w, cloud.h};
+            if (cloud.texture && SDL_HasIntersection(&r, &c)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The onSky copy blended the translucent pixels over the sky colour; where a star shines
+// through one of them, blend it over the star instead.
+void Buildings::draw_on_sky(const Enlarged& big, const BuildingStruct& building) {
+    if (currentTimeOfDay != TIME_NIGHT || !gStars || big.softColors.empty()) {
+        return;
+    }
+    const SDL_Rect r = rect_of(building);
+    bool blending = true;
+    for (const StarStruct& star : gStars->get_stars()) {
+        const SDL_Point at{star.x, star.y};
+        if (!SDL_PointInRect(&at, &r)) {
+            continue;
+        }
+        const int sx = building.clip.x + (star.x - r.x) / 2;
+        const int sy = building.clip.y + (star.y - r.y) / 2;
+        const int k = big.softAt[static_cast<size_t>(sy) * big.sheetWidth + sx];
+        if (k < 0) {
+            continue;
+        }
+        if (blending) {
+            SDL_SetRenderDrawBlendMode(gRenderer, SDL_BLENDMODE_NONE);
+            blending = false;
+        }
+        const SDL_Color c = over(big.softColors[k], star.color);
+        SDL_SetRenderDrawColor(gRenderer, c.r, c.g, c.b, 255);
+        SDL_RenderDrawPoint(gRenderer, star.x, star.y);
+    }
+    if (!blending) {
+        SDL_SetRenderDrawBlendMode(gRenderer, SDL_BLENDMODE_BLEND);
+    }
+}
+
+// Makes the two enlarged copies of the sheet of `time` (see render). False when the sheet's
+// image cannot be read again as it was loaded; the buildings are then drawn as they come.
+bool Buildings::enlarge(int time) {
+    Enlarged& big = enlarged[time];
+    SDL_Texture* drawn = textures[time]->get_sdl_texture();
+    Uint32 format = 0;
+    int w = 0, h = 0;
+    if (!drawn || SDL_QueryTexture(drawn, &format, nullptr, &w, &h) != 0 ||
+        SDL_BYTESPERPIXEL(format) != 4 || !SDL_ISPIXELFORMAT_ALPHA(format)) {
+        return false;
+    }
+    SDL_Surface* image = load_image(time == TIME_DAY ? DAY_SHEET_PATH : NIGHT_SHEET_PATH);
+    SDL_Surface* sheet = image ? SDL_ConvertSurfaceFormat(image, format, 0) : nullptr;
+    SDL_FreeSurface(image);
+    SDL_Surface* plain = SDL_CreateRGBSurfaceWithFormat(0, 2 * w, 2 * h, 32, format);
+    SDL_Surface* onSky = SDL_CreateRGBSurfaceWithFormat(0, 2 * w, 2 * h, 32, format);
+    bool ok = sheet && plain && onSky && sheet->w == w && sheet->h == h;
+    if (ok) {
+        big.sheetWidth = w;
+        big.softAt.assign(static_cast<size_t>(w) * h, -1);
+        const SDL_Color sky = colors[time == TIME_NIGHT ? COLOR_SKY_NIGHT : COLOR_SKY_DAY];
+        for (int y = 0; y < h; y++) {
+            const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<Uint8*>(sheet->pixels) +
+                                                                y * sheet->pitch);
+            for (int x = 0; x < w; x++) {
+                Uint32 pixel = row[x];
+                SDL_Color c;
+                SDL_GetRGBA(pixel, sheet->format, &c.r, &c.g, &c.b, &c.a);
+                Uint32 laid = pixel;
+                if (translucent(c.a)) {
+                    big.softAt[static_cast<size_t>(y) * w + x] =
+                        static_cast<int>(big.softColors.size());
+                    big.softColors.push_back(c);
+                    const SDL_Color o = over(c, sky);
+                    laid = SDL_MapRGBA(sheet->format, o.r, o.g, o.b, 255);
+                }
+                for (int dy = 0; dy < 2; dy++) {
+                    Uint32* p = reinterpret_cast<Uint32*>(static_cast<Uint8*>(plain->pixels) +
+                                                          (2 * y + dy) * plain->pitch);
+                    Uint32* q = reinterpret_cast<Uint32*>(static_cast<Uint8*>(onSky->pixels) +
+                                                          (2 * y + dy) * onSky->pitch);
+                    p[2 * x] = p[2 * x + 1] = pixel;
+                    q[2 * x] = q[2 * x + 1] = laid;
+                }
+            }
+        }
+        big.plain = create_sdl_texture_from_surface(plain);
+        big.onSky = create_sdl_texture_from_surface(onSky);
+        Uint32 plainFormat = 0, skyFormat = 0;
+        ok = big.plain && big.onSky &&
+             SDL_QueryTexture(big.plain, &plainFormat, nullptr, nullptr, nullptr) == 0 &&
+             SDL_QueryTexture(big.onSky, &skyFormat, nullptr, nullptr, nullptr) == 0 &&
+             plainFormat == format && skyFormat == format;
+        for (SDL_Texture* t : {big.plain, big.onSky}) {
+            if (ok) {
+                SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+            }
+        }
+    }
+    SDL_FreeSurface(sheet);
+    SDL_FreeSurface(plain);
+    SDL_FreeSurface(onSky);
+    return ok;
 }

@@ -1,14 +1,13 @@
 #include "bushes.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "texture.h"
 #include "util.h"
 
 namespace {
-const char* const SHEET_DAY = "data/gfx/bushes-day.png";
-const char* const SHEET_NIGHT = "data/gfx/bushes-night.png";
+const char* const DAY_SHEET_PATH = "data/gfx/bushes-day.png";
+const char* const NIGHT_SHEET_PATH = "data/gfx/bushes-night.png";
 const int CELL_W = 128;  // one picture of a sheet, in sheet pixels
 const int CELL_H = 64;
 }  // namespace
@@ -22,34 +21,28 @@ Bushes::~Bushes() {
 
 void Bushes::free_textures() {
     for (Texture*& texture : textures) {
-        if (texture) {
-            delete texture;
-            texture = nullptr;
-        }
+        delete_owned(texture);
     }
 }
 
+// Safe to call again: what an earlier call made is dropped first.
 bool Bushes::init() {
-    textures[TIME_DAY] = new Texture();
-    if (!textures[TIME_DAY]->create_texture_from_file(SHEET_DAY, false)) {
-        puts("ERROR:  Could not load daytime bushes texture");
+    free_textures();
+    bushes.clear();
+    if (!load_sheet(textures[TIME_DAY], DAY_SHEET_PATH,
+                    "ERROR:  Could not load daytime bushes texture") ||
+        !load_sheet(textures[TIME_NIGHT], NIGHT_SHEET_PATH,
+                    "ERROR:  Could not load nighttime bushes texture")) {
         return false;
     }
-    textures[TIME_NIGHT] = new Texture();
-    if (!textures[TIME_NIGHT]->create_texture_from_file(SHEET_NIGHT, false)) {
-        puts("ERROR:  Could not load nighttime bushes texture");
-        return false;
-    }
-    for (int i = 0; i < 3; i++) {
-        clips[i] = SDL_Rect{0, CELL_H * i, CELL_W, CELL_H};
-    }
+    stack_cells(clips, 3, CELL_W, CELL_H);
     layout();
     return true;
 }
 
 void Bushes::layout() {
     const int step = CELL_W * scale;
-    const int count = gWidth / step + 1;
+    const int count = pictures_to_fill_width(step);
     for (int i = 0; i < count; i++) {
         add_bush(step * i, bHeight - CELL_H * scale);
     }
@@ -80,14 +73,8 @@ void Bushes::update() {
 }
 
 void Bushes::render() {
-    if (currentTimeOfDay != TIME_DAY && currentTimeOfDay != TIME_NIGHT) {
-        return;
-    }
-    Texture* sheet = textures[currentTimeOfDay];
-    if (!sheet) {
-        return;
-    }
-    for (BushStruct& bush : bushes) {
-        sheet->render(bush.x, bush.y, bush.w, bush.h, &bush.clip);
+    Texture* sheet = sheet_for_time(textures);
+    if (sheet) {
+        render_cells(sheet, bushes);
     }
 }

@@ -1,10 +1,14 @@
 #include "clouds.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 
 #include "texture.h"
 #include "util.h"
+
+namespace {
+const char* const SHEET_PATH = "data/gfx/clouds.png";
+}  // namespace
 
 Clouds::Clouds() {}
 
@@ -13,32 +17,30 @@ Clouds::~Clouds() {
     clouds.clear();
 }
 
+// Safe to call again: what an earlier call made, clouds included, is dropped first.
 bool Clouds::init() {
-    sheet = new Texture();
-    if (!sheet->create_texture_from_file("data/gfx/clouds.png", false)) {
-        puts("ERROR:  Could not create clouds texture");
+    free_textures();
+    clouds.clear();
+    if (!load_sheet(sheet, SHEET_PATH, "ERROR:  Could not create clouds texture")) {
         return false;
     }
-    // The sheet is a column of three square cells as wide as the sheet.
-    const int w = sheet->get_width();
-    for (int i = 0; i < 3; i++) {
-        clips[i] = SDL_Rect{0, i * w, w, w};
-    }
+    // The sheet is a column of three square cells as wide as the sheet. A sheet too short for
+    // that (not the game's own) gets cells a third of its height, so that no cloud is larger
+    // than the picture it shows: each cloud is a texture of its own.
+    const int w = std::min(sheet->get_width(), sheet->get_height() / 3);
+    stack_cells(clips, 3, w, w);
     return true;
 }
 
 void Clouds::free_textures() {
-    if (sheet) {
-        delete sheet;
-        sheet = nullptr;
-    }
+    delete_owned(sheet);
     for (CloudStruct& cloud : clouds) {
         destroy_sdl_texture(cloud.texture);
     }
 }
 
 void Clouds::add_cloud() {
-    const int w = sheet ? sheet->get_width() : 0;
+    const int w = sheet ? clips[0].w : 0;
     CloudStruct cloud{nullptr, gWidth, 0, w, w};
 
     // The random number is drawn even when there is no room, so that every cloud takes the same
@@ -50,8 +52,12 @@ void Clouds::add_cloud() {
     cloud.y = range != 0 ? ry % range : 0;
 
     cloud.texture = create_target_texture(w, w);
+    // Without its own target the drawing below would land on the window: the cloud then goes
+    // without a picture, like one whose texture could not be made.
+    if (cloud.texture && SDL_SetRenderTarget(gRenderer, cloud.texture) != 0) {
+        destroy_sdl_texture(cloud.texture);
+    }
     if (cloud.texture) {
-        SDL_SetRenderTarget(gRenderer, cloud.texture);
         SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 0);
         SDL_RenderClear(gRenderer);
     }

@@ -1,5 +1,6 @@
-// The best-score file: four bytes, a 32-bit signed little-endian integer. A write goes to
-// "data/gb.dat.tmp" first and is renamed over the file, so the file is never left half-written.
+// The best-score file: four bytes, a 32-bit signed little-endian integer. A write goes to a
+// temporary file of its own beside the file ("gb.dat.XXXXXX") and is renamed over it, so the
+// file is never left half-written.
 #pragma once
 
 #include <cstdio>

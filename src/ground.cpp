@@ -5,6 +5,54 @@
 #include "texture.h"
 #include "util.h"
 
+namespace {
+const char* const IMAGE_PATH = "data/gfx/ground1.png";
+
+// The renderer tints a solid pixel to channel * tint / 255, truncated.
+Uint8 tinted(Uint8 channel, Uint8 tint) {
+    return static_cast<Uint8>(channel * tint / 255u);
+}
+
+// A copy of a fully solid picture, already tinted and in the window's own pixel format, so that
+// each tile is a plain copy of pixels; null when the picture has any transparency (or cannot be
+// read again), and the tiles are then drawn from the loaded texture as they come.
+SDL_Texture* make_solid_copy(int w, int h, const SDL_Color* tint) {
+    SDL_Surface* image = load_image(IMAGE_PATH);
+    const Uint32 windowFormat = SDL_GetWindowPixelFormat(gWindow);
+    const Uint32 format =
+        SDL_BYTESPERPIXEL(windowFormat) == 4 ? windowFormat : Uint32{SDL_PIXELFORMAT_RGB888};
+    SDL_Surface* rgba =
+        image ? SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    SDL_FreeSurface(image);
+    SDL_Surface* solid = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+    SDL_Texture* copy = nullptr;
+    bool ok = rgba && solid && rgba->w == w && rgba->h == h;
+    for (int y = 0; ok && y < h; y++) {
+        const Uint8* from = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+        Uint32* to =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(solid->pixels) + y * solid->pitch);
+        for (int x = 0; ok && x < w; x++) {
+            SDL_Color c{from[4 * x], from[4 * x + 1], from[4 * x + 2], from[4 * x + 3]};
+            ok = c.a == 255;
+            if (tint) {
+                c = SDL_Color{tinted(c.r, tint->r), tinted(c.g, tint->g), tinted(c.b, tint->b),
+                              255};
+            }
+            to[x] = SDL_MapRGBA(solid->format, c.r, c.g, c.b, 255);
+        }
+    }
+    if (ok) {
+        copy = create_sdl_texture_from_surface(solid);
+        if (copy) {
+            SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_NONE);
+        }
+    }
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(solid);
+    return copy;
+}
+}  // namespace
+
 Ground::Ground()
     : fillColor(currentTimeOfDay == TIME_NIGHT ? colors[COLOR_GROUND_NIGHT]
                                                : colors[COLOR_GROUND_DAY]) {}
@@ -14,16 +62,21 @@ Ground::~Ground() {
     tiles.clear();
 }
 
+// Safe to call again: what an earlier call made is dropped first.
 bool Ground::init() {
+    free_texture();
+    tiles.clear();
     texture = new Texture();
-    if (!texture->create_texture_from_file("data/gfx/ground1.png", false)) {
+    if (!texture->create_texture_from_file(IMAGE_PATH, false)) {
         puts("ERROR:  Could not load ground texture");
         return false;
     }
+    const SDL_Color* tint = nullptr;
     if (currentTimeOfDay == TIME_NIGHT) {
-        const SDL_Color& tint = colors[COLOR_SKY_NIGHT];
-        texture->set_color_mod(tint.r, tint.g, tint.b);
+        tint = &colors[COLOR_SKY_NIGHT];
+        texture->set_color_mod(tint->r, tint->g, tint->b);
     }
+    solidCopy = make_solid_copy(texture->get_texture_width(), texture->get_texture_height(), tint);
 
     const int w = texture->get_width();
     const int h = texture->get_height();
@@ -36,10 +89,8 @@ bool Ground::init() {
 }
 
 void Ground::free_texture() {
-    if (texture) {
-        delete texture;
-        texture = nullptr;
-    }
+    delete_owned(texture);
+    destroy_sdl_texture(solidCopy);
 }
 
 void Ground::update() {
@@ -71,11 +122,19 @@ void Ground::render() {
         return;
     }
     for (const SDL_Rect& tile : tiles) {
-        texture->render(tile.x, tile.y, tile.w, tile.h, nullptr);
+        if (solidCopy && tile.w == texture->get_texture_width() &&
+            tile.h == texture->get_texture_height()) {
+            SDL_RenderCopy(gRenderer, solidCopy, nullptr, &tile);
+        } else {
+            texture->render(tile.x, tile.y, tile.w, tile.h, nullptr);
+        }
     }
+    // Solid: blending it would change nothing but the cost.
+    SDL_SetRenderDrawBlendMode(gRenderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(gRenderer, fillColor.r, fillColor.g, fillColor.b, 255);
     const int h = texture->get_height();
     // bHeight is never less than the height below it, so this reaches the bottom edge.
     SDL_Rect fill{0, bHeight + h, gWidth, bHeight - h};
     SDL_RenderFillRect(gRenderer, &fill);
+    SDL_SetRenderDrawBlendMode(gRenderer, SDL_BLENDMODE_BLEND);
 }

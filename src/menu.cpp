@@ -70,13 +70,11 @@ void Menu::free_textures() {
         free_texture(t);
     }
     destroy_sdl_texture(panel);
+    panelStale = true;
 }
 
 void Menu::free_texture(Texture*& texture) {
-    if (texture) {
-        delete texture;
-        texture = nullptr;
-    }
+    delete_owned(texture);
 }
 
 // Positions are board coordinates: the texts are drawn into the panel, not the window.
@@ -110,6 +108,7 @@ bool Menu::update_scores() {
         puts("ERROR:  Could not create high score text texture");
         return false;
     }
+    panelStale = true;
     return true;
 }
 
@@ -142,15 +141,29 @@ void Menu::update() {
     }
 }
 
+// The board's picture changes only when a score is rendered anew, so it is composed then, on
+// the first frame that shows it, and laid over the game in one copy every frame.
 void Menu::render() {
     if (!onScreen || !panel) {
         return;
     }
+    if (panelStale) {
+        // Without its own target the drawing below would land on the window: skip the board
+        // this frame and try again on the next.
+        if (!compose_panel()) {
+            return;
+        }
+        panelStale = false;
+    }
+    SDL_RenderCopy(gRenderer, panel, nullptr, &panelRect);
+}
+
+bool Menu::compose_panel() {
+    if (SDL_SetRenderTarget(gRenderer, panel) != 0) {
+        return false;
+    }
     const int w = panelRect.w;
     const int h = panelRect.h;
-
-    // Composed afresh every frame in the panel, then laid over the game in one copy.
-    SDL_SetRenderTarget(gRenderer, panel);
     SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, PANEL_ALPHA);
     SDL_RenderClear(gRenderer);
     for (Texture* t : texts) {
@@ -164,6 +177,5 @@ void Menu::render() {
     SDL_RenderDrawLine(gRenderer, w - FRAME_INSET, h - FRAME_INSET, FRAME_INSET, h - FRAME_INSET);
     SDL_RenderDrawLine(gRenderer, FRAME_INSET, h - FRAME_INSET, FRAME_INSET, FRAME_INSET);
     SDL_SetRenderTarget(gRenderer, nullptr);
-
-    SDL_RenderCopy(gRenderer, panel, nullptr, &panelRect);
+    return true;
 }

@@ -26,12 +26,18 @@ public:
 
     // For tests and tools.
     SDL_Rect get_rect() const { return panelRect; }
-    void set_rect(const SDL_Rect& rect) { panelRect = rect; }
+    void set_rect(const SDL_Rect& rect) {
+        panelRect = rect;
+        panelStale = true;
+    }
     SDL_Texture* get_panel() const { return panel; }
     Texture* get_text(int i) const { return texts[i]; }
 
 private:
+    bool compose_panel();
+
     bool onScreen = false;
+    bool panelStale = true;  // the panel does not yet show the current texts
     bool settled = false;
     SDL_Texture* panel = nullptr;
     Texture* texts[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};

@@ -23,4 +23,5 @@ public:
 
 private:
     std::vector<StarStruct> stars;
+    std::vector<SDL_Point> points;  // the stars' places, in the list's order, for drawing
 };

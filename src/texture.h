@@ -92,3 +92,29 @@ private:
     SDL_Color savedColor = {255, 255, 255, 255};
     std::vector<Collider> pixelColliders;
 };
+
+// ---- Picture sheets: one image holding several pictures (cells) stacked in one column ----
+
+// Makes `sheet` a new Texture loaded from `path` (no colliders). On failure prints `failure` and
+// returns false; the Texture stays in `sheet` for its owner to free.
+bool load_sheet(Texture*& sheet, const char* path, const char* failure);
+// The sheet of the current time of day out of a day and a night sheet; null for any other time.
+Texture* sheet_for_time(Texture* const sheets[2]);
+// `count` cells of w x h stacked from the top of a sheet.
+void stack_cells(SDL_Rect* cells, int count, int w, int h);
+// How many pictures `step` pixels apart fill the window's width, with one to spare on the right.
+int pictures_to_fill_width(int step);
+// Draws each record's cell of `sheet` at the record's rectangle, in list order.
+template <typename Record>
+void render_cells(Texture* sheet, std::vector<Record>& records) {
+    for (Record& r : records) {
+        sheet->render(r.x, r.y, r.w, r.h, &r.clip);
+    }
+}
+
+// Decodes the image file at `path` into a new surface that the caller frees, refusing pictures
+// too large for the game (see texture.cpp); null on failure, with the reason in SDL_GetError.
+// Pictures already decoded are kept for the next load of the same, unchanged file.
+SDL_Surface* load_image(const char* path);
+// Lets go of every picture kept by load_image.
+void forget_loaded_images();

@@ -72,3 +72,14 @@ if(NOT GUBBLETON_SANITIZE)
         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/frames/gl_frames.sh $<TARGET_FILE:frame_tests>)
     set_tests_properties(frames.opengl PROPERTIES LABELS frames TIMEOUT 600 RUN_SERIAL TRUE)
 endif()
+
+# The installed game: the install tree and its validators, the launcher (headless, and short games
+# under Xvfb) and the Debian package. Needs this build's own install rules.
+if(TARGET assets AND NOT GUBBLETON_SANITIZE)
+    file(GLOB install_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/install/*.sh)
+    foreach(script ${install_scripts})
+        get_filename_component(stem ${script} NAME_WE)
+        add_test(NAME install.${stem} COMMAND bash ${script} ${CMAKE_BINARY_DIR})
+        set_tests_properties(install.${stem} PROPERTIES LABELS install TIMEOUT 300)
+    endforeach()
+endif()

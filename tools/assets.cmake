@@ -38,8 +38,20 @@ add_custom_command(
     DEPENDS ${CMAKE_SOURCE_DIR}/CREDITS.txt
     VERBATIM)
 
+# The desktop icons, drawn around the baked face; installed, never read by the game.
+set(ICON_SIZES 64 128 256)
+set(ICON_DIR ${CMAKE_BINARY_DIR}/icons)
+list(TRANSFORM ICON_SIZES REPLACE "(.+)" "${ICON_DIR}/gubbleton-\\1.png" OUTPUT_VARIABLE ICON_PATHS)
+add_custom_command(
+    OUTPUT ${ICON_PATHS}
+    COMMAND bake_assets --icons ${GUBBLETON_DATA_DIR}/gfx/face1.png ${ICON_DIR}
+    DEPENDS bake_assets ${GUBBLETON_DATA_DIR}/gfx/face1.png
+    COMMENT "Drawing the desktop icons"
+    VERBATIM)
+
 # The best-score file data/gb.dat is the player's: nothing here writes or removes it.
-add_custom_target(assets ALL DEPENDS ${BAKED_PATHS} ${FONT_PATH} ${CMAKE_BINARY_DIR}/CREDITS.txt)
+add_custom_target(assets ALL
+    DEPENDS ${BAKED_PATHS} ${FONT_PATH} ${CMAKE_BINARY_DIR}/CREDITS.txt ${ICON_PATHS})
 add_dependencies(gubbleton assets)
 
 # A review aid, not part of the game: draws every baked picture on the day and the night sky.

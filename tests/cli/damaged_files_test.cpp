@@ -16,11 +16,18 @@
 #include <string>
 #include <vector>
 
+#include "best_score_bytes.h"
+#include "error_chains.h"
+#include "game_run.h"
 #include "test_env.h"
 
 namespace {
 
+using testenv::expect_no_sanitizer_report;
+using testenv::GameRun;
 using testenv::read_file;
+using testenv::run_game;
+using testenv::score_bytes;
 using testenv::ScratchDir;
 using testenv::write_file;
 
@@ -28,130 +35,9 @@ const char* const FIRST_RUN =
     "WARNING:  Could not read from data file 'data/gb.dat' \n"
     "Created file 'data/gb.dat'\n";
 
-struct GameRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-// Runs the game in the scratch folder; after `seconds` it gets SIGINT, which SDL turns into a
-// normal quit (status 0). `prefix` goes before the command (to drop privileges).
-GameRun run_game(const ScratchDir& dir, const char* seconds = "2", const std::string& prefix = "") {
-    std::string cmd = "cd '" + dir.path() + "' && " + prefix +
-                      " timeout --preserve-status -k 20 -s INT " + seconds + " " +
-                      GUBBLETON_BINARY + " >out.txt 2>err.txt";
-    int status = 0;
-    testenv::run_command(cmd, &status);
-    return GameRun{status, read_file(dir.file("out.txt")), read_file(dir.file("err.txt"))};
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-// A sanitizer build of the game reports on standard error.
-void expect_no_sanitizer_report(const GameRun& run) {
-    EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find("runtime error"), std::string::npos) << run.err;
-}
-
-std::string le_bytes(std::int32_t v) {
-    std::uint32_t u = static_cast<std::uint32_t>(v);
-    std::string s;
-    for (int i = 0; i < 4; i++) {
-        s += static_cast<char>((u >> (8 * i)) & 0xff);
-    }
-    return s;
-}
-
 // ---- Damaged assets ----
 
-// The messages that end a failed start for one asset, outermost last. A line ending in '*'
-// matches any line that begins with the text before the '*' (the library's error text).
-struct AssetCase {
-    const char* file;
-    std::vector<std::vector<std::string>> chains;  // any one of them
-};
-
-void PrintTo(const AssetCase& c, std::ostream* os) {
-    *os << c.file;
-}
-
-const std::string MEDIA = "ERROR:  Could not load media";
-const std::string OBJECTS = "ERROR:  Could not load global objects";
-
-std::vector<std::string> objects_chain(const char* init, const char* load) {
-    return {init, load, OBJECTS, MEDIA};
-}
-
-const std::vector<AssetCase> ASSETS = {
-    {"gfx/abutton.png",
-     {{"ERROR:  Could not load 'A Button' texture", "ERROR:  Could not load graphics", MEDIA}}},
-    {"sfx/sound_punch.ogg",
-     {{"ERROR:  Could not load the face killed sound effect:  *", "ERROR:  Could not load sounds",
-       MEDIA}}},
-    {"sfx/sound_flap.ogg",
-     {{"ERROR:  Could not load the flap sound:  *", "ERROR:  Could not load sounds", MEDIA}}},
-    {"sfx/sound_score.ogg",
-     {{"ERROR:  Could not load the score sound:  *", "ERROR:  Could not load sounds", MEDIA}}},
-    {"music/silly-fun.ogg",
-     {{"ERROR:  Unable to load music file:  *", "ERROR:  Could not load the music", MEDIA}}},
-    // A cut font may open and fail only when text is rendered.
-    {"fonts/Minercraftory.ttf",
-     {{"ERROR:  Could not load font:  *", "ERROR:  Could not load fonts", MEDIA},
-      {"ERROR:  Could not load intro text", "ERROR:  Could not load text textures", MEDIA}}},
-    {"gfx/face1.png",
-     {{"ERROR:  Could not load face", "ERROR:  Could not load player object", OBJECTS, MEDIA}}},
-    {"gfx/pipe-top.png",
-     {objects_chain("ERROR:  Could not init pipes", "ERROR:  Could not load pipes")}},
-    {"gfx/pipe-body.png",
-     {objects_chain("ERROR:  Could not init pipes", "ERROR:  Could not load pipes")}},
-    {"gfx/ground1.png",
-     {objects_chain("ERROR:  Could not init ground", "ERROR:  Could not load ground")}},
-    {"gfx/clouds.png",
-     {objects_chain("ERROR:  Could not init clouds", "ERROR:  Could not load clouds")}},
-    {"gfx/buildings-day.png",
-     {objects_chain("ERROR:  Could not init buildings", "ERROR:  Could not load buildings")}},
-    {"gfx/buildings-night.png",
-     {objects_chain("ERROR:  Could not init buildings", "ERROR:  Could not load buildings")}},
-    {"gfx/bushes-day.png",
-     {objects_chain("ERROR:  Could not init bushes", "ERROR:  Could not load bushes")}},
-    {"gfx/bushes-night.png",
-     {objects_chain("ERROR:  Could not init bushes", "ERROR:  Could not load bushes")}},
-};
-
-bool line_matches(const std::string& line, const std::string& pattern) {
-    if (!pattern.empty() && pattern.back() == '*') {
-        return line.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
-    }
-    return line == pattern;
-}
-
-// The output ends with the chain, and every line before it is a message of the game's own
-// (the innermost error, or the first-run lines of the best-score file).
-bool ends_with_chain(const std::vector<std::string>& lines, const std::vector<std::string>& chain) {
-    if (lines.size() < chain.size()) {
-        return false;
-    }
-    size_t first = lines.size() - chain.size();
-    for (size_t i = 0; i < chain.size(); i++) {
-        if (!line_matches(lines[first + i], chain[i])) {
-            return false;
-        }
-    }
-    for (size_t i = 0; i < first; i++) {
-        if (lines[i].rfind("ERROR:  ", 0) != 0 && lines[i].rfind("WARNING:  ", 0) != 0 &&
-            lines[i] != "Created file 'data/gb.dat'") {
-            return false;
-        }
-    }
-    return true;
-}
+using testenv::AssetChain;
 
 enum class Damage { EMPTY, HALF, RANDOM };
 const char* damage_name(Damage d) {
@@ -174,58 +60,54 @@ void damage(const std::string& path, Damage d, unsigned seed) {
     write_file(path, bytes);
 }
 
-class DamagedAsset : public ::testing::TestWithParam<AssetCase> {};
+class DamagedAsset : public ::testing::TestWithParam<AssetChain> {};
 
 TEST_P(DamagedAsset, StopsWithItsMessagesOrRuns) {
-    const AssetCase& asset = GetParam();
+    const AssetChain& asset = GetParam();
     unsigned seed = 20240;
     for (Damage d : {Damage::EMPTY, Damage::HALF, Damage::RANDOM}) {
-        SCOPED_TRACE(std::string(asset.file) + ", " + damage_name(d));
+        SCOPED_TRACE(std::string(asset.path) + ", " + damage_name(d));
         ScratchDir dir;
-        damage(dir.file(std::string("data/") + asset.file), d, seed++);
+        damage(dir.file(asset.path), d, seed++);
         GameRun run = run_game(dir);
         expect_no_sanitizer_report(run);
-        std::vector<std::string> lines = lines_of(run.out);
+        std::vector<std::string> lines = testenv::split_lines(run.out);
         std::string outcome;
         if (run.status == 1) {
-            bool matched = false;
-            for (const auto& chain : asset.chains) {
-                matched = matched || ends_with_chain(lines, chain);
+            bool matched =
+                testenv::lines_match(lines, testenv::failed_start(asset, asset.chain, false));
+            if (!asset.damagedChain.empty()) {
+                matched =
+                    matched || testenv::lines_match(
+                                   lines, testenv::failed_start(asset, asset.damagedChain, false));
             }
             EXPECT_TRUE(matched) << "unexpected messages:\n" << run.out;
             outcome = "stops with its messages";
         } else if (run.status == 0 && !lines.empty() &&
-                   line_matches(lines.back(), "ERROR:  Unable to play music:  *")) {
+                   testenv::line_matches(lines.back(), "ERROR:  Unable to play music:  ")) {
             // The mixer may accept a damaged tune at loading and refuse it at playing.
-            EXPECT_STREQ(asset.file, "music/silly-fun.ogg");
+            EXPECT_STREQ(asset.path, "data/music/silly-fun.ogg");
             outcome = "cannot play the music, status 0";
         } else {
             // The library took the damaged file: the game must have run and quit normally.
             EXPECT_EQ(run.status, 0) << run.out;
             EXPECT_EQ(run.out, FIRST_RUN);
-            EXPECT_EQ(read_file(dir.file("data/gb.dat")), le_bytes(0));
+            EXPECT_EQ(read_file(dir.file("data/gb.dat")), score_bytes(0));
             outcome = "accepted, game runs";
         }
         // Empty files and noise are never a picture, a sound or a font.
         if (d != Damage::HALF) {
             EXPECT_NE(outcome, "accepted, game runs");
         }
-        std::cout << asset.file << ", " << damage_name(d) << ": status " << run.status << ", "
+        std::cout << asset.path << ", " << damage_name(d) << ": status " << run.status << ", "
                   << outcome << "\n";
     }
 }
 
-std::string asset_test_name(const ::testing::TestParamInfo<AssetCase>& info) {
-    std::string name = info.param.file;
-    for (char& c : name) {
-        if (!isalnum(static_cast<unsigned char>(c))) {
-            c = '_';
-        }
-    }
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryAsset, DamagedAsset, ::testing::ValuesIn(ASSETS), asset_test_name);
+INSTANTIATE_TEST_SUITE_P(EveryAsset, DamagedAsset, ::testing::ValuesIn(testenv::asset_chains()),
+                         [](const ::testing::TestParamInfo<AssetChain>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ---- The best-score file ----
 
@@ -241,11 +123,11 @@ const std::vector<ScoreFileCase> SCORE_FILES = {
     {"one byte", "\x07", "", 0},
     {"two bytes", std::string("\x07\x00", 2), "", 0},
     {"three bytes", std::string("\x07\x00\x00", 3), "", 0},
-    {"four bytes", le_bytes(12), "", 12},
-    {"5000 bytes", le_bytes(7) + std::string(4996, '\x55'), "", 7},
-    {"negative", le_bytes(-5), "", -5},
-    {"largest", le_bytes(INT32_MAX), "", INT32_MAX},
-    {"smallest", le_bytes(INT32_MIN), "", INT32_MIN},
+    {"four bytes", score_bytes(12), "", 12},
+    {"5000 bytes", score_bytes(7) + std::string(4996, '\x55'), "", 7},
+    {"negative", score_bytes(-5), "", -5},
+    {"largest", score_bytes(INT32_MAX), "", INT32_MAX},
+    {"smallest", score_bytes(INT32_MIN), "", INT32_MIN},
 };
 
 TEST(BestScoreFile, OddContentsAreReadAndRewrittenAsFourBytes) {
@@ -257,7 +139,7 @@ TEST(BestScoreFile, OddContentsAreReadAndRewrittenAsFourBytes) {
         expect_no_sanitizer_report(run);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, c.startMessages);
-        EXPECT_EQ(read_file(dir.file("data/gb.dat")), le_bytes(c.after));
+        EXPECT_EQ(read_file(dir.file("data/gb.dat")), score_bytes(c.after));
     }
 }
 
@@ -267,7 +149,7 @@ TEST(BestScoreFile, MissingFileIsCreatedHoldingZero) {
     expect_no_sanitizer_report(run);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, FIRST_RUN);
-    EXPECT_EQ(read_file(dir.file("data/gb.dat")), le_bytes(0));
+    EXPECT_EQ(read_file(dir.file("data/gb.dat")), score_bytes(0));
 }
 
 TEST(BestScoreFile, FolderInItsPlaceIsReportedAndKept) {
@@ -296,14 +178,14 @@ std::string unprivileged_prefix(ScratchDir& dir) {
 
 TEST(BestScoreFile, ReadOnlyFileIsReadAndKept) {
     ScratchDir dir;
-    write_file(dir.file("data/gb.dat"), le_bytes(9));
+    write_file(dir.file("data/gb.dat"), score_bytes(9));
     ASSERT_EQ(chmod(dir.file("data/gb.dat").c_str(), 0444), 0);
     ASSERT_EQ(chmod(dir.file("data").c_str(), 0555), 0);
     GameRun run = run_game(dir, "2", unprivileged_prefix(dir));
     expect_no_sanitizer_report(run);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "WARNING:  Could not open data file 'data/gb.dat' for writing\n");
-    EXPECT_EQ(read_file(dir.file("data/gb.dat")), le_bytes(9));
+    EXPECT_EQ(read_file(dir.file("data/gb.dat")), score_bytes(9));
 }
 
 TEST(BestScoreFile, ReadOnlyFolderWithoutTheFileGivesBothWarnings) {
@@ -317,6 +199,56 @@ TEST(BestScoreFile, ReadOnlyFolderWithoutTheFileGivesBothWarnings) {
     EXPECT_EQ(run.out, "WARNING:  Could not read from data file 'data/gb.dat' \n" + cannotWrite +
                            cannotWrite);
     EXPECT_NE(access(dir.file("data/gb.dat").c_str(), F_OK), 0);
+}
+
+// The folder lets the game replace the file, but the file itself is read-only: the game
+// leaves it as it is, as opening it for writing would have.
+TEST(BestScoreFile, ReadOnlyFileInAWritableFolderIsKept) {
+    ScratchDir dir;
+    const std::string prefix = unprivileged_prefix(dir);
+    write_file(dir.file("data/gb.dat"), score_bytes(9));
+    if (!prefix.empty()) {
+        ASSERT_EQ(chown(dir.file("data").c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chown(dir.file("data/gb.dat").c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(chmod(dir.file("data/gb.dat").c_str(), 0444), 0);
+    struct stat before;
+    ASSERT_EQ(stat(dir.file("data/gb.dat").c_str(), &before), 0);
+    GameRun run = run_game(dir, "2", prefix);
+    expect_no_sanitizer_report(run);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "WARNING:  Could not open data file 'data/gb.dat' for writing\n");
+    EXPECT_EQ(read_file(dir.file("data/gb.dat")), score_bytes(9));
+    struct stat after;
+    ASSERT_EQ(stat(dir.file("data/gb.dat").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+}
+
+// A best-score file kept elsewhere through a link: the game reads and writes through the link,
+// and the link stays.
+TEST(BestScoreFile, LinkStaysALinkAndItsFileHoldsTheScore) {
+    ScratchDir dir;
+    ASSERT_EQ(mkdir(dir.file("scores").c_str(), 0755), 0);
+    write_file(dir.file("scores/best.bin"), score_bytes(12) + "tail");
+    ASSERT_EQ(chmod(dir.file("scores/best.bin").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("../scores/best.bin", dir.file("data/gb.dat").c_str()), 0);
+    GameRun run = run_game(dir);
+    expect_no_sanitizer_report(run);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    struct stat st;
+    ASSERT_EQ(lstat(dir.file("data/gb.dat").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link became a file";
+    EXPECT_EQ(read_file(dir.file("scores/best.bin")), score_bytes(12));
+    ASSERT_EQ(stat(dir.file("scores/best.bin").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    int status = 0;
+    EXPECT_EQ(
+        testenv::run_command("cd '" + dir.path() + "' && ls data scores | grep gb.dat.", &status),
+        "")
+        << "a temporary file was left";
 }
 
 // ---- Sudden death around shutdown ----
@@ -346,7 +278,7 @@ long long now_us() {
 // moment of its shutdown later (spread over the time a whole shutdown takes here): whatever
 // the shutdown was doing, the file holds the four bytes of 4242.
 TEST(SuddenDeath, KillDuringShutdownLeavesTheFileWhole) {
-    const std::string score = le_bytes(4242);
+    const std::string score = score_bytes(4242);
     // How long a shutdown takes on this machine, from SIGINT to the end of the process.
     long long shutdownUs = 0;
     {

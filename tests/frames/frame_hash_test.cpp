@@ -237,7 +237,9 @@ void whole_game(Game& game, Recorder& r) {
     game.push_key(SDLK_SPACE, false);
     r.frame();
     r.play(1, 900);
+    // This one low over the skyline, which is then drawn over a cloud.
     gClouds->add_cloud();
+    gClouds->edit_clouds().back().y = bHeight - gClouds->edit_clouds().back().h;
     r.play(3, 900);
     r.crash(150);
     ASSERT_TRUE(gFace && !gFace->is_alive()) << "the face must have crashed";

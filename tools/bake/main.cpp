@@ -1,6 +1,7 @@
 // bake_assets <data-dir>: makes every picture, sound and the music of the game from the source
 // in this folder. Nothing is downloaded and nothing random is used, so the same source always
 // gives the same bytes.
+// bake_assets --icons <face.png> <icon-dir>: makes the desktop icons from the baked face.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -13,8 +14,17 @@
 #endif
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--icons") {
+        std::error_code error;
+        std::filesystem::create_directories(argv[3], error);
+        if (error) {
+            printf("ERROR:  Could not make '%s':  %s\n", argv[3], error.message().c_str());
+            return 1;
+        }
+        return bake::bake_icons(argv[2], argv[3]) ? 0 : 1;
+    }
     if (argc != 2) {
-        printf("Usage: %s <data-dir>\n", argv[0]);
+        printf("Usage: %s <data-dir>\n       %s --icons <face.png> <icon-dir>\n", argv[0], argv[0]);
         return 2;
     }
     const std::string data = argv[1];

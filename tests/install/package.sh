@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The Debian package, built with CPack from the build folder: its control fields, its files
+# (the installed tree under /usr, the launcher in /usr/games), stripped binaries, and a launcher
+# that works from the unpacked tree.
+#   package.sh BUILD-DIR
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.bash"
+build=$(realpath "$1")
+make_scratch
+headless
+
+(cd "$build" && cpack -G DEB -B "$SCRATCH/deb") >"$SCRATCH/cpack.log" 2>&1 ||
+    { cat "$SCRATCH/cpack.log"; fail "cpack failed"; }
+debs=("$SCRATCH"/deb/gubbleton_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "not one package: ${debs[*]}"
+deb=${debs[0]}
+note "$(basename "$deb")"
+
+# --- Control fields ---
+field() {
+    dpkg-deb -f "$deb" "$1"
+}
+version=$("$build/gubbleton" --version | sed -n 's/^Gubbleton version //p')
+[ "$(field Package)" = gubbleton ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version), the game says $version"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
+[ "$(field Section)" = games ] || fail "Section: $(field Section)"
+[ "$(field Maintainer)" = "The Gubbleton developers <gubbleton@example.org>" ] ||
+    fail "Maintainer: $(field Maintainer)"
+[ "$(field Homepage)" = https://example.org/gubbleton ] || fail "Homepage: $(field Homepage)"
+description=$(field Description)
+[ "$(wc -l <<<"$description")" -ge 4 ] || fail "the description is too short: $description"
+awk 'length > 80 { exit 1 }' <<<"$description" || fail "a description line is over 80 characters"
+# Every library the game links, found by dpkg-shlibdeps, plus the font and Ogg Vorbis by hand.
+depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//' | sort)
+note "Depends: $(field Depends)"
+for needed in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 \
+    libvorbisfile3 fonts-eurofurence libc6 libstdc++6; do
+    grep -qx "$needed" <<<"$depends" || fail "Depends lacks $needed"
+done
+grep -q '(>= ' <<<"$(field Depends)" || fail "no versioned library dependencies: dpkg-shlibdeps did not run"
+
+# --- Files: the tree under /usr, nothing else ---
+listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./||' | sort)
+diff <(expected_files games | sed 's|^|usr/|') <(echo "$listed") ||
+    fail "the package's files differ (< expected, > packaged)"
+owner=$(dpkg-deb -c "$deb" | awk '$2 != "root/root"')
+[ -z "$owner" ] || fail "files not owned by root: $owner"
+
+# --- Unpacked: stripped, the font link relative, the launcher runs from anywhere ---
+root="$SCRATCH/unpacked"
+dpkg-deb -x "$deb" "$root"
+sections=$(readelf -S "$root/usr/libexec/gubbleton/gubbleton")
+! grep -qE '\.symtab|\.debug_' <<<"$sections" || fail "the game is not stripped"
+[ "$(readlink "$root/usr/share/gubbleton/fonts/Minercraftory.ttf")" = ../../fonts/truetype/eurofurence/eurof75.ttf ] ||
+    fail "font link: $(readlink "$root/usr/share/gubbleton/fonts/Minercraftory.ttf")"
+[ -x "$root/usr/games/gubbleton" ] || fail "the launcher is not executable"
+out=$(XDG_DATA_HOME="$SCRATCH/player" "$root/usr/games/gubbleton" --version 2>&1) ||
+    fail "the unpacked launcher: $out"
+[ "$out" = "$("$build/gubbleton" --version)" ] || fail "the unpacked launcher printed '$out'"
+[ "$(readlink "$SCRATCH/player/gubbleton/data/gfx")" = "$root/usr/share/gubbleton/gfx" ] ||
+    fail "the unpacked launcher linked gfx to $(readlink "$SCRATCH/player/gubbleton/data/gfx")"
+
+INSTALL_PASSED=1
+echo "PASS"

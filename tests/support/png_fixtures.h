@@ -1,0 +1,133 @@
+// PNG files of any size made by hand, cheaply: blank pictures (every pixel transparent black)
+// whose data a real decoder reads, and pictures whose header gives a size and whose data ends at
+// once, for sizes refused before anything is decoded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testenv {
+
+namespace png_detail {
+
+inline void put_be32(std::string& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out += static_cast<char>((v >> shift) & 0xff);
+    }
+}
+
+inline std::uint32_t crc32(const std::string& bytes) {
+    static const std::vector<std::uint32_t> table = [] {
+        std::vector<std::uint32_t> t(256);
+        for (std::uint32_t n = 0; n < 256; n++) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; k++) {
+                c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+            }
+            t[n] = c;
+        }
+        return t;
+    }();
+    std::uint32_t crc = 0xffffffffu;
+    for (unsigned char b : bytes) {
+        crc = table[(crc ^ b) & 0xff] ^ (crc >> 8);
+    }
+    return crc ^ 0xffffffffu;
+}
+
+inline void put_chunk(std::string& out, const char* type, const std::string& data) {
+    put_be32(out, static_cast<std::uint32_t>(data.size()));
+    const std::string typed = std::string(type, 4) + data;
+    out += typed;
+    put_be32(out, crc32(typed));
+}
+
+// Deflate's bits go into each byte from its lowest bit up; Huffman codes go in from their
+// highest bit down.
+class BitWriter {
+public:
+    void bits(std::uint32_t value, int count) {
+        for (int i = 0; i < count; i++) {
+            bit((value >> i) & 1u);
+        }
+    }
+    void code(std::uint32_t value, int count) {
+        for (int i = count - 1; i >= 0; i--) {
+            bit((value >> i) & 1u);
+        }
+    }
+    std::string finish() {
+        if (used > 0) {
+            out += static_cast<char>(current);
+        }
+        return out;
+    }
+
+private:
+    void bit(std::uint32_t b) {
+        current |= b << used;
+        if (++used == 8) {
+            out += static_cast<char>(current);
+            current = 0;
+            used = 0;
+        }
+    }
+    std::string out;
+    std::uint32_t current = 0;
+    int used = 0;
+};
+
+// A zlib stream of n zero bytes: one block with the fixed codes, a literal zero, then copies of
+// 258 bytes from one byte back (13 bits each), then literal zeros for the rest.
+inline std::string zlib_zeros(std::uint64_t n) {
+    BitWriter w;
+    w.bits(1, 1);  // the last block
+    w.bits(1, 2);  // fixed codes
+    std::uint64_t left = n;
+    if (left > 0) {
+        w.code(0x30, 8);  // literal 0
+        left--;
+    }
+    for (; left >= 258; left -= 258) {
+        w.code(0xC5, 8);  // length 258
+        w.code(0, 5);     // distance 1
+    }
+    for (; left > 0; left--) {
+        w.code(0x30, 8);
+    }
+    w.code(0, 7);  // end of block
+    std::string out = "\x78\x01";
+    out += w.finish();
+    // Adler-32 of zeros: the first sum stays 1, the second counts the bytes.
+    put_be32(out, static_cast<std::uint32_t>((n % 65521) << 16 | 1));
+    return out;
+}
+
+inline std::string png_with_data(std::uint32_t w, std::uint32_t h, const std::string& data) {
+    std::string out = "\x89PNG\r\n\x1a\n";
+    std::string ihdr;
+    put_be32(ihdr, w);
+    put_be32(ihdr, h);
+    ihdr += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA, not interlaced
+    put_chunk(out, "IHDR", ihdr);
+    put_chunk(out, "IDAT", data);
+    put_chunk(out, "IEND", "");
+    return out;
+}
+
+}  // namespace png_detail
+
+// A w x h RGBA picture, every pixel transparent black. Every row is its filter byte and 4 w
+// bytes, all zero; the file holds about 13 bits per 258 of them.
+inline std::string blank_png(std::uint32_t w, std::uint32_t h) {
+    return png_detail::png_with_data(w, h,
+                                     png_detail::zlib_zeros(std::uint64_t(h) * (1 + 4ull * w)));
+}
+
+// A picture whose header says w x h and whose data is empty.
+inline std::string png_header_only(std::uint32_t w, std::uint32_t h) {
+    return png_detail::png_with_data(w, h, png_detail::zlib_zeros(0));
+}
+
+}  // namespace testenv
