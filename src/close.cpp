@@ -54,6 +54,8 @@ void close() {
     delete_owned(gCreditsText3);
 
     kill_objects();
+    // The pictures kept for the next new game: there is none.
+    forget_loaded_images();
 
     if (gFiles) {
         gFiles->write_score();

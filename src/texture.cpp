@@ -336,7 +336,8 @@ struct KeptImage {
     struct stat file;
     SDL_Surface* surface;
 };
-std::vector<KeptImage> keptImages;
+// Never destroyed itself, so that a picture still kept at exit stays reachable, not lost.
+std::vector<KeptImage>& keptImages = *new std::vector<KeptImage>();
 // More than the game's own pictures, few enough that a test run changing folders keeps little.
 const size_t KEPT_IMAGES = 16;
 
