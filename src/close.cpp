@@ -18,15 +18,6 @@
 #include "util.h"
 
 namespace {
-// Deletes an owned object and clears its pointer; a null pointer is skipped.
-template <typename T>
-void destroy(T*& object) {
-    if (object) {
-        delete object;
-        object = nullptr;
-    }
-}
-
 void free_chunk(Mix_Chunk*& chunk) {
     if (chunk) {
         Mix_FreeChunk(chunk);
@@ -43,24 +34,24 @@ void close_font(TTF_Font*& font) {
 }  // namespace
 
 void kill_objects() {
-    destroy(gFace);
-    destroy(gPipes);
-    destroy(gGround);
-    destroy(gHud);
-    destroy(gMenu);
-    destroy(gClouds);
-    destroy(gBuildings);
-    destroy(gBushes);
-    destroy(gStars);
+    delete_owned(gFace);
+    delete_owned(gPipes);
+    delete_owned(gGround);
+    delete_owned(gHud);
+    delete_owned(gMenu);
+    delete_owned(gClouds);
+    delete_owned(gBuildings);
+    delete_owned(gBushes);
+    delete_owned(gStars);
 }
 
 void close() {
-    destroy(gAButton);
-    destroy(gIntroText);
-    destroy(gIntroTextShadow);
-    destroy(gCreditsText1);
-    destroy(gCreditsText2);
-    destroy(gCreditsText3);
+    delete_owned(gAButton);
+    delete_owned(gIntroText);
+    delete_owned(gIntroTextShadow);
+    delete_owned(gCreditsText1);
+    delete_owned(gCreditsText2);
+    delete_owned(gCreditsText3);
 
     kill_objects();
     // The pictures kept for the next new game: there is none.
@@ -69,7 +60,7 @@ void close() {
     if (gFiles) {
         gFiles->write_score();
     }
-    destroy(gFiles);
+    delete_owned(gFiles);
 
     if (Mix_Playing(-1) > 0) {
         Mix_HaltChannel(-1);

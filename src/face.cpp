@@ -10,7 +10,7 @@
 #include "util.h"
 
 namespace {
-const char* const FACE_IMAGE = "data/gfx/face1.png";
+const char* const FACE_PATH = "data/gfx/face1.png";
 const int FLAP_STEP = 5;
 const double TILT_STEP = 2.0;
 
@@ -44,7 +44,7 @@ Face::~Face() {
 bool Face::init() {
     free_textures();
     sprite = new Texture();
-    if (!sprite->create_texture_from_file(FACE_IMAGE, true)) {
+    if (!sprite->create_texture_from_file(FACE_PATH, true)) {
         printf("ERROR:  Could not load face texture\n");
         return false;
     }
@@ -56,14 +56,11 @@ bool Face::init() {
 }
 
 void Face::free_textures() {
-    free_texture_object(sprite);
-    sprite = nullptr;
+    delete_owned(sprite);
 }
 
 void Face::free_texture_object(Texture* texture) {
-    if (texture) {
-        delete texture;
-    }
+    delete_owned(texture);
 }
 
 bool Face::set_texture_object(Texture* texture) {

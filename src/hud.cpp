@@ -30,14 +30,8 @@ bool Hud::init() {
 }
 
 void Hud::free_textures() {
-    if (scoreText) {
-        delete scoreText;
-        scoreText = nullptr;
-    }
-    if (scoreShadow) {
-        delete scoreShadow;
-        scoreShadow = nullptr;
-    }
+    delete_owned(scoreText);
+    delete_owned(scoreShadow);
 }
 
 bool Hud::create_textures() {

@@ -74,6 +74,13 @@ bool init_window_stuff() {
         printf("ERROR:  Could not create renderer:  %s\n", SDL_GetError());
         return false;
     }
+    // A renderer that does not wait for the display would let the game run as fast as the
+    // machine draws: hold the frame budget instead, as "-l" does.
+    SDL_RendererInfo info;
+    if (!gLimitFPS && SDL_GetRendererInfo(gRenderer, &info) == 0 &&
+        !(info.flags & SDL_RENDERER_PRESENTVSYNC)) {
+        gCapFrames = true;
+    }
     return true;
 }
 

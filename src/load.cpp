@@ -19,6 +19,11 @@
 #include "util.h"
 
 namespace {
+const char* const A_BUTTON_PATH = "data/gfx/abutton.png";
+const char* const PUNCH_SOUND_PATH = "data/sfx/sound_punch.ogg";
+const char* const FLAP_SOUND_PATH = "data/sfx/sound_flap.ogg";
+const char* const SCORE_SOUND_PATH = "data/sfx/sound_score.ogg";
+const char* const MUSIC_PATH = "data/music/silly-fun.ogg";
 const char* const FONT_PATH = "data/fonts/Minercraftory.ttf";
 
 Mix_Chunk* load_chunk(const char* path) {
@@ -70,7 +75,7 @@ bool load_media() {
 bool load_gfx() {
     // The first image loaded: its pixel format becomes the one of every render target.
     gAButton = new Texture();
-    if (!gAButton->create_texture_from_file("data/gfx/abutton.png", false)) {
+    if (!gAButton->create_texture_from_file(A_BUTTON_PATH, false)) {
         puts("ERROR:  Could not load 'A Button' texture");
         return false;
     }
@@ -78,17 +83,17 @@ bool load_gfx() {
 }
 
 bool load_sounds() {
-    gFaceKilled = load_chunk("data/sfx/sound_punch.ogg");
+    gFaceKilled = load_chunk(PUNCH_SOUND_PATH);
     if (!gFaceKilled) {
         printf("ERROR:  Could not load the face killed sound effect:  %s\n", SDL_GetError());
         return false;
     }
-    gFlap = load_chunk("data/sfx/sound_flap.ogg");
+    gFlap = load_chunk(FLAP_SOUND_PATH);
     if (!gFlap) {
         printf("ERROR:  Could not load the flap sound:  %s\n", SDL_GetError());
         return false;
     }
-    gScore = load_chunk("data/sfx/sound_score.ogg");
+    gScore = load_chunk(SCORE_SOUND_PATH);
     if (!gScore) {
         printf("ERROR:  Could not load the score sound:  %s\n", SDL_GetError());
         return false;
@@ -97,7 +102,7 @@ bool load_sounds() {
 }
 
 bool load_music() {
-    gMusic = Mix_LoadMUS("data/music/silly-fun.ogg");
+    gMusic = Mix_LoadMUS(MUSIC_PATH);
     if (!gMusic) {
         printf("ERROR:  Unable to load music file:  %s\n", SDL_GetError());
         return false;

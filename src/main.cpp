@@ -30,9 +30,10 @@ int main(int argc, char* argv[]) {
     }
 
     Timer frameTimer;
+    FrameLimiter limiter;
     SDL_Event e;
     while (!gQuit) {
-        run_frame(frameTimer, e);
+        run_frame(frameTimer, limiter, e);
     }
 
     close();

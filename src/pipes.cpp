@@ -11,8 +11,8 @@
 #include "util.h"
 
 namespace {
-const char* const TOP_IMAGE = "data/gfx/pipe-top.png";
-const char* const BODY_IMAGE = "data/gfx/pipe-body.png";
+const char* const PIPE_TOP_PATH = "data/gfx/pipe-top.png";
+const char* const PIPE_BODY_PATH = "data/gfx/pipe-body.png";
 // Updates before the first pair, and between pairs: the clock counts to 120 and spawns on the
 // update after, so pairs come on update 241 and then every 121.
 const int CLOCK_LIMIT = 120;
@@ -35,12 +35,12 @@ Pipes::~Pipes() {
 bool Pipes::init() {
     free_textures();
     topTexture = new Texture();
-    if (!topTexture->create_texture_from_file(TOP_IMAGE, false)) {
+    if (!topTexture->create_texture_from_file(PIPE_TOP_PATH, false)) {
         puts("ERROR:  Could not load pipe top texture");
         return false;
     }
     bodyTexture = new Texture();
-    if (!bodyTexture->create_texture_from_file(BODY_IMAGE, false)) {
+    if (!bodyTexture->create_texture_from_file(PIPE_BODY_PATH, false)) {
         puts("ERROR:  Could not load pipe body texture");
         return false;
     }
@@ -53,10 +53,7 @@ void Pipes::free_textures() {
 }
 
 void Pipes::free_texture(Texture*& texture) {
-    if (texture) {
-        delete texture;
-        texture = nullptr;
-    }
+    delete_owned(texture);
 }
 
 void Pipes::update() {

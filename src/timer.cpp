@@ -1,5 +1,10 @@
 #include "timer.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "util.h"
+
 Timer::Timer(Clock clock) : clock(clock) {}
 
 Timer::~Timer() {
@@ -56,4 +61,56 @@ bool Timer::is_started() const {
 
 bool Timer::is_paused() const {
     return startedFlag && pausedFlag;
+}
+
+bool presents_outrun_display(const Uint64* intervalsUs, int n, int refreshHz) {
+    if (n <= 0) {
+        return false;
+    }
+    std::vector<Uint64> sorted(intervalsUs, intervalsUs + n);
+    std::nth_element(sorted.begin(), sorted.begin() + n / 2, sorted.end());
+    const Uint64 hz = static_cast<Uint64>(refreshHz > 0 ? refreshHz : DEFAULT_FPS);
+    // median < (1 s / hz) / 2, in whole microseconds without a division.
+    return sorted[n / 2] * 2 * hz < 1000000;
+}
+
+FrameLimiter::FrameLimiter(Delay delay) : delay(delay) {}
+
+void FrameLimiter::presented(Uint64 nowUs, int refreshHz) {
+    if (gLimitFPS || gCapFrames) {
+        return;  // the budget holds the pace already; the sleeps would be all there is to see
+    }
+    if (seenPresent) {
+        intervals[count++] = nowUs - lastPresentUs;
+    }
+    lastPresentUs = nowUs;
+    seenPresent = true;
+    if (count < BATCH) {
+        return;
+    }
+    count = 0;
+    // One fast batch may be a moment without a working display (a window not yet on screen);
+    // two in a row are the display not waiting for us. The decision is for good: under the
+    // budget the presents only show the loop's own sleeps.
+    const bool fast = presents_outrun_display(intervals, BATCH, refreshHz);
+    if (fast && lastBatchFast) {
+        gCapFrames = true;
+    }
+    lastBatchFast = fast;
+}
+
+void FrameLimiter::restart_watch() {
+    seenPresent = false;
+    count = 0;
+    lastBatchFast = false;
+}
+
+void FrameLimiter::hold(Uint32 passMs) {
+    if (!gLimitFPS && !gCapFrames) {
+        return;
+    }
+    // Unsigned: a pass of the budget or more, or a clock that went backwards, must not sleep.
+    if (passMs < gTPF) {
+        delay(gTPF - passMs);
+    }
 }

@@ -1,4 +1,5 @@
-// Millisecond stopwatch on the SDL clock; the main loop times each frame with one.
+// Millisecond stopwatch on the SDL clock; the main loop times each frame with one. And the frame
+// limiter, which holds the loop to its frame budget when vertical sync does not.
 #pragma once
 
 #include <SDL.h>
@@ -25,3 +26,42 @@ private:
     bool pausedFlag = false;
     Clock clock;
 };
+
+// The pace of the frame loop. Everything moves a fixed distance per frame, so the game's speed is
+// its frame rate. With "-l" (gLimitFPS) or gCapFrames set, hold() sleeps out what is left of the
+// gTPF budget after each pass. Otherwise vertical sync is trusted to hold the pace, and the limiter
+// checks that it does: presented() is told the time of every present, and when two batches of
+// presents in a row come back, at their median, in less than half the display's refresh period,
+// vertical sync is not really in effect and gCapFrames is set for the rest of the run.
+class FrameLimiter {
+public:
+    using Delay = void (*)(Uint32 ms);
+    static constexpr int BATCH = 30;  // present-to-present intervals looked at together
+
+    // The delay is SDL_Delay unless a test hands in its own.
+    explicit FrameLimiter(Delay delay = SDL_Delay);
+
+    // A frame was presented at nowUs (microseconds on any steady clock) on a display that
+    // refreshes refreshHz times a second (0 when the display does not say).
+    void presented(Uint64 nowUs, int refreshHz);
+    // Forgets the presents seen so far: while the window is hidden, some drivers return from a
+    // present at once although vertical sync works, so those presents prove nothing.
+    void restart_watch();
+    // Sleeps what is left of the budget after a pass of passMs milliseconds, when the budget
+    // holds the pace. A pass of the whole budget or more is not followed by a sleep.
+    void hold(Uint32 passMs);
+
+private:
+    Delay delay;
+    Uint64 lastPresentUs = 0;
+    bool seenPresent = false;
+    Uint64 intervals[BATCH] = {};
+    int count = 0;
+    bool lastBatchFast = false;
+};
+
+// True when the median of the n intervals (microseconds between presents; the upper middle one
+// for an even n) is under half the refresh period of a display that refreshes refreshHz times a
+// second. A display that does not say (0) is taken to refresh DEFAULT_FPS times a second, the
+// rate the game is made for.
+bool presents_outrun_display(const Uint64* intervalsUs, int n, int refreshHz);

@@ -47,6 +47,36 @@ void update_scenery_after_ground() {
         gBushes->update();
     }
 }
+
+// Microseconds on SDL's high-resolution clock: presents without vertical sync can come less than
+// a millisecond apart.
+Uint64 now_us() {
+    const Uint64 counter = SDL_GetPerformanceCounter();
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    return counter / frequency * 1000000 + counter % frequency * 1000000 / frequency;
+}
+
+// Refresh rate of the display the window is on; 0 when the display does not say.
+int display_refresh_rate() {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(gWindow);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) {
+        return 0;
+    }
+    return mode.refresh_rate;
+}
+
+// Shows the limiter the present just made, while vertical sync is what holds the pace.
+void watch_presents(FrameLimiter& limiter) {
+    if (gLimitFPS || gCapFrames) {
+        return;
+    }
+    if (!gWindow || (SDL_GetWindowFlags(gWindow) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))) {
+        limiter.restart_watch();
+        return;
+    }
+    limiter.presented(now_us(), display_refresh_rate());
+}
 }  // namespace
 
 void update() {
@@ -98,16 +128,12 @@ void update_intro() {
     }
 }
 
-void run_frame(Timer& timer, SDL_Event& e) {
+void run_frame(Timer& timer, FrameLimiter& limiter, SDL_Event& e) {
     timer.start();
     events(e);
     update();
     render();
     SDL_RenderPresent(gRenderer);
-    if (gLimitFPS) {
-        Uint32 t = timer.get_ticks();
-        if (t < gTPF) {
-            SDL_Delay(gTPF - t);
-        }
-    }
+    watch_presents(limiter);
+    limiter.hold(timer.get_ticks());
 }

@@ -15,6 +15,7 @@ const char* const VERSION = "1.0";
 bool gPlaySounds = true;
 bool gPlayMusic = true;
 bool gLimitFPS = false;
+bool gCapFrames = false;
 bool gMute = false;
 bool gQuit = false;
 bool gFullscreen = false;

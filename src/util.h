@@ -49,62 +49,89 @@ enum {
     COLOR_COUNT
 };
 
-// Settings and geometry.
-extern int gWidth;                 // drawing area width, pixels; set on window size changes
-extern int gHeight;                // drawing area height, pixels; set on window size changes
-extern int bHeight;                // ground line y (gHeight - gHeight / 5); above it is sky
-extern int gScale;                 // face size divisor, pipe gap base: 4 windowed, 3 fullscreen
-extern Uint32 gTPF;                // frame budget of the "-l" limiter, milliseconds
-extern int gMoveSpeed;             // pixels per update the world scrolls; 0 while the face is dead
-extern int currentScreen;          // SCREEN_INTRO until the first start, then SCREEN_MAIN for good
-extern int currentTimeOfDay;       // TIME_DAY or TIME_NIGHT; drawn at start, may flip at a reset
-extern int gHighScore;             // best score: from and to the best-score file; the Hud raises it
-extern Uint32 gPixelFormat;        // format of the first image loaded; used for render targets
-extern const char* const VERSION;  // shown by "-v"
+// Settings and geometry. Each comment says what the variable is, then who writes it.
+// drawing area width, pixels; written by events() on a window size change
+extern int gWidth;
+// drawing area height, pixels; written by events() on a window size change
+extern int gHeight;
+// ground line y (gHeight - gHeight / 5), above it is sky; written by events() with gHeight
+extern int bHeight;
+// face size divisor and pipe gap base, 4 windowed and 3 fullscreen; written by toggle_fullscreen()
+extern int gScale;
+// frame budget of the loop when the budget holds the pace, milliseconds; nothing writes it
+extern Uint32 gTPF;
+// pixels per update the world scrolls; Face::kill() sets 0, reset() puts DEFAULT_MOVE_SPEED back
+extern int gMoveSpeed;
+// SCREEN_INTRO until the first start, then SCREEN_MAIN for good; written by events_intro()
+extern int currentScreen;
+// TIME_DAY or TIME_NIGHT; drawn by init(), flipped one time in four by change_time() in reset()
+extern int currentTimeOfDay;
+// best score; Files::read_score() loads it, Hud::score() and Hud::set_score() raise it
+extern int gHighScore;
+// format of the first image loaded, used for render targets; written once by
+// Texture::create_texture_from_file()
+extern Uint32 gPixelFormat;
+// shown by "-v"; a constant
+extern const char* const VERSION;
 
 // Switches.
-extern bool gPlaySounds;  // sound effects audible (channel volume 128 rather than 0)
-extern bool gPlayMusic;   // music audible (music volume 128 rather than 0)
-extern bool gLimitFPS;    // "-l": no vsync, the loop sleeps out each gTPF budget
-extern bool gMute;        // "-m": start silent; read once at start-up
-extern bool gQuit;        // set by a quit request; the loop ends after the current pass
-extern bool gFullscreen;  // the window is in desktop fullscreen
+// sound effects audible (channel volume 128 rather than 0); init() clears it for "-m",
+// toggle_sounds() flips it
+extern bool gPlaySounds;
+// music audible (music volume 128 rather than 0); init() clears it for "-m", toggle_music()
+// flips it
+extern bool gPlayMusic;
+// "-l": the renderer is made without vsync and the loop sleeps out each gTPF budget; set by
+// check_args()
+extern bool gLimitFPS;
+// the loop sleeps out each gTPF budget although "-l" was not given, because vsync does not hold
+// the pace; set by init_window_stuff() when the renderer says it does not wait for vsync, and by
+// FrameLimiter::presented() when presents come back far faster than the display refreshes
+extern bool gCapFrames;
+// "-m": start silent; set by check_args(), read once by init()
+extern bool gMute;
+// the loop ends after the current pass; set by events() on a quit request and by reset() when the
+// objects cannot be made again
+extern bool gQuit;
+// the window is in desktop fullscreen; written by toggle_fullscreen()
+extern bool gFullscreen;
 
-// SDL handles.
-extern SDL_Window* gWindow;      // the game's only window
-extern SDL_Renderer* gRenderer;  // every drawing call goes through it
-extern SDL_Joystick* gPad1;      // joystick 0 when one was attached at start-up, else null
+// SDL handles; made at start-up by the function named, released by close().
+extern SDL_Window* gWindow;      // the game's only window; init_window_stuff()
+extern SDL_Renderer* gRenderer;  // every drawing call goes through it; init_window_stuff()
+extern SDL_Joystick* gPad1;      // joystick 0 if one was attached at start-up; init_sdl()
 
-// Fonts, sounds and music; loaded once, released by close().
-extern TTF_Font* gFont;         // game font at 64 points
-extern TTF_Font* gFontSmall;    // at 32 points
-extern TTF_Font* gFontTiny;     // at 24 points
-extern Mix_Chunk* gFaceKilled;  // death sound
-extern Mix_Chunk* gFlap;        // flap sound
-extern Mix_Chunk* gScore;       // pipe pair passed
-extern Mix_Music* gMusic;       // the looping tune
+// Fonts, sounds and music; made once by load_media(), released by close().
+extern TTF_Font* gFont;         // game font at 64 points; load_fonts()
+extern TTF_Font* gFontSmall;    // at 32 points; load_fonts()
+extern TTF_Font* gFontTiny;     // at 24 points; load_fonts()
+extern Mix_Chunk* gFaceKilled;  // death sound; load_sounds()
+extern Mix_Chunk* gFlap;        // flap sound; load_sounds()
+extern Mix_Chunk* gScore;       // pipe pair passed; load_sounds()
+extern Mix_Music* gMusic;       // the looping tune; load_music()
 
-// Intro textures; made once at loading, released by close().
-extern Texture* gAButton;
-extern Texture* gIntroText;
-extern Texture* gIntroTextShadow;
-extern Texture* gCreditsText1;
+// Intro textures; made once by load_media(), released by close().
+extern Texture* gAButton;          // the gamepad button drawn into the prompt; load_gfx()
+extern Texture* gIntroText;        // the start prompt, white; load_text()
+extern Texture* gIntroTextShadow;  // the same prompt, black; load_text()
+extern Texture* gCreditsText1;     // the three credits lines; load_text()
 extern Texture* gCreditsText2;
 extern Texture* gCreditsText3;
 
-// Game objects, each owned through its pointer; null while it does not exist.
+// Game objects, each owned through its pointer and null while it does not exist. load_objects()
+// makes them (at start-up and in every reset()), kill_objects() destroys them.
 extern Face* gFace;
 extern Pipes* gPipes;
 extern Ground* gGround;
 extern Hud* gHud;
 extern Menu* gMenu;
-extern Files* gFiles;  // lives from loading until close(); not part of the reset cycle
+extern Files* gFiles;  // load_files() makes it, close() destroys it; not part of the reset cycle
 extern Clouds* gClouds;
 extern Buildings* gBuildings;
 extern Bushes* gBushes;
-extern Stars* gStars;  // exists only at night
+extern Stars* gStars;  // exists only at night: load_stars() makes it only then
 
-// The palette; all zero until init_colors() fills it at start-up.
+// The palette; all zero until init_colors() fills it once at start-up.
 extern SDL_Color colors[COLOR_COUNT];
 
 // Deletes an owned object when there is one and leaves the pointer null, so that releasing twice

@@ -9,8 +9,10 @@
 
 #include "face.h"
 #include "pipes.h"
+#include "render.h"
 #include "scenario_support.h"
 #include "test_env.h"
+#include "texture.h"
 #include "util.h"
 
 namespace {
@@ -140,6 +142,133 @@ TEST(IntroScenario, RKeyRemakesTheObjectsAndKeepsTheIntro) {
     game.frame();
     EXPECT_EQ(gFace->get_lift(), -5);
     EXPECT_EQ(currentScreen, SCREEN_INTRO);
+}
+
+// ---- The gamepad prompt ----
+// The prompt's wording is chosen once, at loading, from the gamepads attached then; whether the
+// button picture is drawn into it is asked every frame.
+
+const char* const PAD_PROMPT = "Press      to start";
+const char* const KEY_PROMPT = "Press SPACE to start";
+
+// What a texture shows, drawn alone at its own size over mid grey (on the window, which the next
+// frame draws over again).
+std::vector<Uint8> look_of(SDL_Texture* texture) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    SDL_SetRenderDrawColor(gRenderer, 128, 128, 128, 255);
+    SDL_RenderClear(gRenderer);
+    SDL_Rect r = {0, 0, w, h};
+    SDL_RenderCopy(gRenderer, texture, nullptr, &r);
+    std::vector<Uint8> bytes(static_cast<size_t>(w) * h * 4, 0);
+    SDL_RenderReadPixels(gRenderer, &r, SDL_PIXELFORMAT_ABGR8888, bytes.data(), w * 4);
+    return bytes;
+}
+
+// The start prompt reads `text` (the white one and its black shadow alike).
+void expect_prompt(const char* text) {
+    Texture white, black;
+    ASSERT_TRUE(white.create_texture_from_string(gFont, text, colors[COLOR_WHITE]));
+    ASSERT_TRUE(black.create_texture_from_string(gFont, text, colors[COLOR_BLACK]));
+    EXPECT_EQ(look_of(gIntroText->get_sdl_texture()), look_of(white.get_sdl_texture())) << text;
+    EXPECT_EQ(look_of(gIntroTextShadow->get_sdl_texture()), look_of(black.get_sdl_texture()))
+        << text;
+}
+
+// Where the button picture goes: two fifths into the prompt, a quarter of its height down.
+SDL_Rect button_place() {
+    return SDL_Rect{gIntroText->get_pos_x() + static_cast<int>(gIntroText->get_width() / 2.5),
+                    gIntroText->get_pos_y() + gIntroText->get_height() / 4, gAButton->get_width(),
+                    gAButton->get_height()};
+}
+
+// Draws the current state again (no update) and reads it back.
+testenv::Frame redraw() {
+    render();
+    testenv::Frame frame;
+    EXPECT_TRUE(frame.read());
+    return frame;
+}
+
+// Pixels where two drawings of the same state differ, and whether all of them lie in `place`.
+struct Difference {
+    int pixels = 0;
+    int outside = 0;
+};
+Difference difference(const testenv::Frame& a, const testenv::Frame& b, const SDL_Rect& place) {
+    Difference d;
+    for (int y = 0; y < a.h; y++) {
+        for (int x = 0; x < a.w; x++) {
+            if (!testenv::same_rgb(a.at(x, y), b.at(x, y))) {
+                d.pixels++;
+                const SDL_Point p = {x, y};
+                d.outside += !SDL_PointInRect(&p, &place);
+            }
+        }
+    }
+    return d;
+}
+
+TEST(GamepadPrompt, AttachedAtStartUpTheButtonSitsInTheBlanksUntilUnplugged) {
+    testenv::GameOptions options;
+    options.seed = 6;
+    options.joystick = true;
+    Game game(options);
+    ASSERT_TRUE(game.ok());
+    ASSERT_EQ(SDL_NumJoysticks(), 1);
+    EXPECT_NE(gPad1, nullptr) << "joystick 0 is opened at start-up";
+    expect_prompt(PAD_PROMPT);
+
+    game.frames(3);
+    const SDL_Rect place = button_place();
+    const testenv::Frame withPad = redraw();
+    ASSERT_TRUE(testenv::detach_joystick(0)) << SDL_GetError();
+    ASSERT_EQ(SDL_NumJoysticks(), 0);
+    const testenv::Frame unplugged = redraw();
+    const Difference d = difference(withPad, unplugged, place);
+    EXPECT_GT(d.pixels, place.w * place.h / 4) << "the button picture was drawn";
+    EXPECT_EQ(d.outside, 0) << "and only in its place in the prompt";
+
+    // Unplugged, the game goes on with the blanks empty and the wording kept; plugged in
+    // again, the next frame draws the button again.
+    game.frames(3);
+    expect_prompt(PAD_PROMPT);
+    const testenv::Frame empty = redraw();
+    ASSERT_GE(testenv::attach_joystick(), 0) << SDL_GetError();
+    game.poll_events();  // the device-added event, like any other
+    const Difference back = difference(empty, redraw(), button_place());
+    EXPECT_GT(back.pixels, place.w * place.h / 4);
+    EXPECT_EQ(back.outside, 0);
+    ASSERT_TRUE(testenv::detach_joystick(0));
+}
+
+TEST(GamepadPrompt, PluggedInAfterStartUpTheButtonIsDrawnIntoTheKeyPrompt) {
+    Game game(7);
+    ASSERT_TRUE(game.ok());
+    ASSERT_EQ(SDL_NumJoysticks(), 0);
+    EXPECT_EQ(gPad1, nullptr);
+    expect_prompt(KEY_PROMPT);
+    game.frames(3);
+
+    ASSERT_GE(testenv::attach_joystick(), 0) << SDL_GetError();
+    game.frame();
+    EXPECT_EQ(currentScreen, SCREEN_INTRO) << "plugging in is not a start";
+    EXPECT_EQ(gPad1, nullptr) << "only a gamepad there at start-up is opened";
+    expect_prompt(KEY_PROMPT);
+    const SDL_Rect place = button_place();
+    const testenv::Frame with = redraw();
+    ASSERT_TRUE(testenv::detach_joystick(0));
+    const Difference d = difference(with, redraw(), place);
+    // Under the letters of the word, which cover part of it.
+    EXPECT_GT(d.pixels, 0) << "the button is drawn into the prompt";
+    EXPECT_EQ(d.outside, 0);
+
+    // A reset with a gamepad attached makes the objects again, not the prompt.
+    ASSERT_GE(testenv::attach_joystick(), 0);
+    game.tap_key(SDLK_r);
+    game.frame();
+    expect_prompt(KEY_PROMPT);
+    ASSERT_TRUE(testenv::detach_joystick(0));
 }
 
 }  // namespace

@@ -115,6 +115,12 @@ TEST(Soak, TwoHundredThousandFramesOfRandomInput) {
                 resets, resizes, fullscreens);
     std::printf("soak: VmRSS %ld kB -> %ld kB, VmHWM %ld kB -> %ld kB\n", rssStart, rssEnd,
                 peakStart, peakEnd);
+    // The dummy driver has no vertical sync, so the game caps its frames; the test bed only
+    // records the sleeps, which would otherwise make this test take nearly an hour.
+    EXPECT_TRUE(gCapFrames);
+    std::printf("soak: the frame cap asked for %d sleeps, %llu s in all (recorded, not slept)\n",
+                testenv::sleeps.requests,
+                static_cast<unsigned long long>(testenv::sleeps.totalMs / 1000));
     RecordProperty("rss_start_kb", std::to_string(rssStart));
     RecordProperty("rss_end_kb", std::to_string(rssEnd));
     RecordProperty("peak_end_kb", std::to_string(peakEnd));

@@ -59,6 +59,7 @@ void reset_globals() {
     gPlaySounds = true;
     gPlayMusic = true;
     gLimitFPS = false;
+    gCapFrames = false;
     gMute = false;
     gQuit = false;
     gFullscreen = false;
@@ -107,14 +108,52 @@ ScratchDir::~ScratchDir() {
     }
 }
 
-Game::Game(unsigned seed, int timeOfDay) : Game(GameOptions{seed, timeOfDay, false, nullptr}) {}
+namespace {
+Timer frameTimer;
+FrameLimiter frameLimiter(record_sleep);
+SDL_Event frameEvent;
+
+GameOptions options_for(unsigned seed, int timeOfDay) {
+    GameOptions options;
+    options.seed = seed;
+    options.timeOfDay = timeOfDay;
+    return options;
+}
+}  // namespace
+
+SleepLog sleeps;
+
+void record_sleep(Uint32 ms) {
+    sleeps.requests++;
+    sleeps.totalMs += ms;
+}
+
+int attach_joystick() {
+    return SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
+}
+
+bool detach_joystick(int deviceIndex) {
+    return SDL_JoystickDetachVirtual(deviceIndex) == 0;
+}
+
+Game::Game(unsigned seed, int timeOfDay) : Game(options_for(seed, timeOfDay)) {}
 
 Game::Game(const GameOptions& options) {
     reset_globals();
+    frameLimiter = FrameLimiter(record_sleep);
+    sleeps = SleepLog();
     if (options.prepare) {
         options.prepare(scratch);
     }
     gMute = options.mute;
+    gLimitFPS = options.limitFps;
+    if (options.joystick) {
+        // Plugged in before start-up, so that start-up finds it as it would a real one.
+        if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0 || attach_joystick() < 0) {
+            std::fprintf(stderr, "no virtual joystick: %s\n", SDL_GetError());
+            return;
+        }
+    }
     if (!init()) {
         return;
     }
@@ -147,13 +186,8 @@ void Game::shut_down() {
     }
 }
 
-namespace {
-Timer frameTimer;
-SDL_Event frameEvent;
-}  // namespace
-
 void Game::frame() {
-    run_frame(frameTimer, frameEvent);
+    run_frame(frameTimer, frameLimiter, frameEvent);
 }
 
 void Game::poll_events() {
@@ -295,6 +329,27 @@ void close_video() {
     }
     IMG_Quit();
     SDL_Quit();
+}
+
+Picture::Picture(const char* path) {
+    SDL_Surface* loaded = IMG_Load(path);
+    if (loaded) {
+        surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(loaded);
+    }
+}
+
+Picture::~Picture() {
+    SDL_FreeSurface(surface);
+}
+
+bool Frame::read() {
+    if (SDL_GetRendererOutputSize(gRenderer, &w, &h) != 0) {
+        return false;
+    }
+    bytes.assign(static_cast<size_t>(w) * h * 4, 0);
+    return SDL_RenderReadPixels(gRenderer, nullptr, SDL_PIXELFORMAT_ABGR8888, bytes.data(),
+                                w * 4) == 0;
 }
 
 Uint32 fakeNow = 0;

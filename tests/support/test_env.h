@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace testenv {
 
@@ -38,8 +39,10 @@ private:
 // How a Game comes up.
 struct GameOptions {
     unsigned seed = 1;
-    int timeOfDay = -1;  // TIME_DAY or TIME_NIGHT forced after init; -1 draws it from the seed
-    bool mute = false;   // as if started with "-m"
+    int timeOfDay = -1;     // TIME_DAY or TIME_NIGHT forced after init; -1 draws it from the seed
+    bool mute = false;      // as if started with "-m"
+    bool limitFps = false;  // as if started with "-l"
+    bool joystick = false;  // a (virtual) gamepad is attached before start-up
     // Runs in the scratch folder before start-up: plant a best-score file, remove an asset...
     std::function<void(ScratchDir&)> prepare;
 };
@@ -57,7 +60,8 @@ public:
     Game& operator=(const Game&) = delete;
 
     bool ok() const { return started; }
-    // One pass of the frame loop.
+    // One pass of the frame loop, as main() runs it, except that the frame limiter's sleep is
+    // only recorded (in `sleeps`): games in the test bed run as fast as the machine draws.
     void frame();
     void frames(int n);
     // Events go through SDL's own queue, as the player's would.
@@ -81,6 +85,20 @@ private:
     bool started = false;
 };
 
+// The sleeps the frame limiter asked for in Game::frame() since the Game was made.
+struct SleepLog {
+    int requests = 0;
+    Uint64 totalMs = 0;
+};
+extern SleepLog sleeps;
+// The test bed's frame delay: records the request in `sleeps` and returns at once.
+void record_sleep(Uint32 ms);
+
+// Attaches a virtual gamepad (SDL's joystick subsystem must be up); returns its device index, or
+// -1 (SDL_GetError says why). detach_joystick() removes it again.
+int attach_joystick();
+bool detach_joystick(int deviceIndex);
+
 // Stops the mixer's output so that every sound started from now on stays playing until it is
 // halted: plays can then be counted by channel, whatever the speed of the test machine.
 // Returns false when no open audio device was found.
@@ -100,6 +118,34 @@ void write_file(const std::string& path, const std::string& bytes);
 bool open_video(int w, int h);
 // Destroys the renderer and the window and quits SDL_image and SDL; safe when nothing is open.
 void close_video();
+
+// A picture of the data folder as 32-bit RGBA (red in the first byte), to compare against
+// pixels read back from the renderer in the same format.
+struct Picture {
+    SDL_Surface* surface = nullptr;
+    explicit Picture(const char* path);
+    ~Picture();
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+    int width() const { return surface->w; }
+    int height() const { return surface->h; }
+    const Uint8* at(int x, int y) const {
+        return static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
+    }
+};
+
+// The renderer's current target read back as RGBA bytes (red in the first byte).
+struct Frame {
+    int w = 0;
+    int h = 0;
+    std::vector<Uint8> bytes;
+    bool read();
+    const Uint8* at(int x, int y) const { return &bytes[(static_cast<size_t>(y) * w + x) * 4]; }
+};
+
+inline bool same_rgb(const Uint8* a, const Uint8* b) {
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
 
 // A settable millisecond clock for Timer.
 extern Uint32 fakeNow;

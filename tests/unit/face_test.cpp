@@ -33,8 +33,7 @@ protected:
         face.set_position(620, 100);
     }
     void TearDown() override {
-        delete gMenu;
-        gMenu = nullptr;
+        delete_owned(gMenu);
         testenv::reset_globals();
     }
     Face face;
@@ -136,8 +135,35 @@ TEST_F(FaceRules, KillWithoutBoardStillStopsTheWorld) {
     EXPECT_FALSE(face.is_alive());
     EXPECT_EQ(face.get_lift(), GRAVITY);
     EXPECT_EQ(gMoveSpeed, 0);
+}
+
+// live() brings a dead face back and touches nothing else: it flaps again, and the ground kills
+// it again.
+TEST_F(FaceRules, RevivedFaceFlapsAgainAndCanDieAgain) {
+    objects::MixerBed mixer;
+    ASSERT_TRUE(mixer.ok()) << Mix_GetError();
+    face.kill();
+    SDL_Event press = key_event(SDL_KEYDOWN, SDLK_SPACE);
+    SDL_Event release = key_event(SDL_KEYUP, SDLK_SPACE);
+    face.events(press);
+    ASSERT_EQ(face.get_lift(), GRAVITY) << "a dead face does not flap";
+
     face.live();
-    EXPECT_TRUE(face.is_alive());
+    EXPECT_EQ(face.get_lift(), GRAVITY);
+    EXPECT_EQ(face.get_pos_y(), 100);
+    EXPECT_EQ(gMoveSpeed, 0) << "the world stays stopped";
+    face.events(release);
+    face.events(press);
+    EXPECT_EQ(face.get_lift(), -5) << "alive again: the press flaps";
+    EXPECT_EQ(objects::channels_playing(gFlap), 1);
+
+    face.set_position(620, bHeight - 40 - 1);
+    face.set_lift(5);
+    gMoveSpeed = DEFAULT_MOVE_SPEED;
+    face.update();
+    EXPECT_FALSE(face.is_alive());
+    EXPECT_EQ(gMoveSpeed, 0);
+    EXPECT_EQ(objects::channels_playing(gFaceKilled), 2) << "the second death has its sound too";
 }
 
 TEST_F(FaceRules, TiltFollowsTheSpeedByTwoDegrees) {
@@ -213,17 +239,15 @@ TEST_F(FaceRules, DeadFaceInTheAirIgnoresPresses) {
     EXPECT_FALSE(face.is_alive());
 }
 
-TEST_F(FaceRules, ScaleIgnoresFactorsBelowOne) {
+// Without a picture there is nothing to size or to collide with, and nothing breaks.
+TEST_F(FaceRules, FaceWithoutAPictureHasNoSizeAndNoShape) {
     Face f;
-    f.set_scale(0);
-    EXPECT_EQ(f.get_scale(), 1);
-    f.set_scale(3);
-    f.set_scale(-2);
-    EXPECT_EQ(f.get_scale(), 3);
-    EXPECT_EQ(f.get_width(), 0);  // no picture: nothing to scale
-    EXPECT_TRUE(f.get_colliders().empty());
+    f.set_scale(4);
+    EXPECT_EQ(f.get_width(), 0);
+    EXPECT_EQ(f.get_height(), 0);
     f.scale_colliders(4);
     EXPECT_TRUE(f.get_colliders().empty());
+    f.render();
 }
 
 TEST_F(FaceRules, NullTextureIsRefused) {
@@ -324,6 +348,27 @@ TEST_F(FaceImage, PictureIsSampledSmoothlyAndSizedByScale) {
     EXPECT_EQ(face.get_width(), 85);
     EXPECT_EQ(face.get_texture_width(), 85);
     EXPECT_EQ(face.get_sprite()->get_texture_width(), 256) << "the picture keeps its own size";
+}
+
+// A factor of 0 or less is ignored: the face keeps the size it was drawn at.
+TEST_F(FaceImage, ScaleBelowOneKeepsTheDrawnSize) {
+    ASSERT_TRUE(write_face_picture("data/gfx/face1.png"));
+    Face face;
+    ASSERT_TRUE(face.init());
+    const struct {
+        int factor;
+        int size;
+    } steps[] = {{0, 256}, {3, 85}, {-2, 85}, {0, 85}, {4, 64}, {-1, 64}};
+    for (const auto& step : steps) {
+        face.set_scale(step.factor);
+        EXPECT_EQ(face.get_width(), step.size) << "after set_scale(" << step.factor << ")";
+        EXPECT_EQ(face.get_height(), step.size) << "after set_scale(" << step.factor << ")";
+    }
+    face.set_position(200, 300);
+    clear_to(0, 0, 0);
+    face.render();
+    EXPECT_GT(pixel(200 + 60, 300 + 32)[0], 200) << "drawn 64 wide";
+    EXPECT_EQ(pixel(200 + 70, 300 + 32)[0], 0);
 }
 
 TEST_F(FaceImage, DrawsTurnedAtItsOwnPlace) {

@@ -243,8 +243,7 @@ protected:
         ASSERT_TRUE(gHud->init());
     }
     void TearDown() override {
-        delete gHud;
-        gHud = nullptr;
+        delete_owned(gHud);
         objects::RenderBed::TearDown();
     }
 };
@@ -263,16 +262,14 @@ TEST_F(MenuDrawn, BoardIsSizedFromItsTextsAndWaitsAboveTheWindow) {
     EXPECT_EQ(r.x, (gWidth - w) / 2);
     EXPECT_EQ(r.y, -h);
 
+    // The panel the board is composed in has the board's size and the pictures' format. That it
+    // is a render target that blends shows in DrawsADarkFramedPanelOnlyWhenShown.
     Uint32 format = 0;
-    int access = 0, pw = 0, ph = 0;
-    ASSERT_EQ(SDL_QueryTexture(menu->get_panel(), &format, &access, &pw, &ph), 0);
+    int pw = 0, ph = 0;
+    ASSERT_EQ(SDL_QueryTexture(menu->get_panel(), &format, nullptr, &pw, &ph), 0);
     EXPECT_EQ(format, gPixelFormat);
-    EXPECT_EQ(access, SDL_TEXTUREACCESS_TARGET);
     EXPECT_EQ(pw, w);
     EXPECT_EQ(ph, h);
-    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-    SDL_GetTextureBlendMode(menu->get_panel(), &blend);
-    EXPECT_EQ(blend, SDL_BLENDMODE_BLEND);
 
     delete menu;
     EXPECT_EQ(live_sdl_textures(), before);

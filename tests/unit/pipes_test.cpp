@@ -34,10 +34,8 @@ class PipesRules : public ::testing::Test {
 protected:
     void SetUp() override { testenv::reset_globals(); }
     void TearDown() override {
-        delete gFace;
-        gFace = nullptr;
-        delete gHud;
-        gHud = nullptr;
+        delete_owned(gFace);
+        delete_owned(gHud);
         testenv::reset_globals();
     }
     void make_face(int x, int w) {

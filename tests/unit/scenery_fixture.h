@@ -29,46 +29,9 @@ inline std::vector<int> rand_values(unsigned seed, size_t n) {
     return values;
 }
 
-// A picture of the data folder as 32-bit RGBA (red in the first byte), to compare against
-// pixels read back from the renderer in the same format.
-struct Picture {
-    SDL_Surface* surface = nullptr;
-    explicit Picture(const char* path) {
-        SDL_Surface* loaded = IMG_Load(path);
-        if (loaded) {
-            surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Picture() { SDL_FreeSurface(surface); }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-    int width() const { return surface->w; }
-    int height() const { return surface->h; }
-    const Uint8* at(int x, int y) const {
-        return static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
-    }
-};
-
-// Reads the whole window back as RGBA bytes.
-struct Frame {
-    int w = 0;
-    int h = 0;
-    std::vector<Uint8> bytes;
-    bool read() {
-        if (SDL_GetRendererOutputSize(gRenderer, &w, &h) != 0) {
-            return false;
-        }
-        bytes.assign(static_cast<size_t>(w) * h * 4, 0);
-        return SDL_RenderReadPixels(gRenderer, nullptr, SDL_PIXELFORMAT_ABGR8888, bytes.data(),
-                                    w * 4) == 0;
-    }
-    const Uint8* at(int x, int y) const { return &bytes[(static_cast<size_t>(y) * w + x) * 4]; }
-};
-
-inline bool same_rgb(const Uint8* a, const Uint8* b) {
-    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
-}
+using testenv::Frame;
+using testenv::Picture;
+using testenv::same_rgb;
 
 class SceneryTest : public ::testing::Test {
 protected:

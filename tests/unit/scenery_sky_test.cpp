@@ -220,50 +220,62 @@ TEST_F(CloudsTest, HeightOfTheSkyKeepsYInRangeDownToNothing) {
 
 // ---- Stars ----
 
-struct ExpectedStar {
-    int x, y, colorIndex;
-};
-
-// The field that srand(seed) must give: one draw per sky pixel, column by column, and the
-// colour draws of each star in between. *next is the draw that follows the field.
-std::vector<ExpectedStar> expected_field(unsigned seed, int width, int sky, int* next) {
-    srand(seed);
-    std::vector<ExpectedStar> field;
-    for (int x = 0; x < width; x++) {
-        for (int y = 0; y < sky; y++) {
-            if (rand() % 1000 == 0) {
-                int index = 0;
-                if (rand() % 10 == 0) {
-                    index = rand() % 10;
-                }
-                field.push_back({x, y, index});
-            }
-        }
-    }
-    *next = rand();
-    srand(seed);
-    return field;
-}
-
-TEST_F(StarsTest, FieldFollowsTheDrawsColumnByColumn) {
-    open(400, 300);
-    int next = 0;
-    const std::vector<ExpectedStar> expected = expected_field(17, gWidth, bHeight, &next);
+// A 5 x 5 window has a sky of 5 columns of 4 rows (the ground line is at 5 - 5 / 5 = 4). With
+// srand(2331279) the C library's rand() gives, in order (value % 1000 for a pixel, % 10 for a
+// colour):
+//    1: 1233513000  pixel (0,0): 0, a star      2: 1580198154  colour: 4, white
+//    3:  506317306  (0,1): 306                  4: 1858172392  (0,2): 392
+//    5:  578357704  (0,3): 704                  6..9          column 1: 816 933 852 491
+//   10: 1328539222  (2,0): 222                 11:  342118139  (2,1): 139
+//   12:  425228000  (2,2): 0, a star           13:  942348980  colour: 0, coloured...
+//   14:   50148139  ...index 9, chartreuse     15:  667929000  (2,3): 0, a star
+//   16:   28801817  colour: 7, white           17..20        column 3: 651 879 540 845
+//   21..24        column 4: 384 211 800 614    25:  149349650  the first draw after the field
+// (These are glibc's numbers; another C library would need other literals.)
+TEST_F(StarsTest, HandWorkedFieldOfATinyWindow) {
+    open(5, 5);
+    ASSERT_EQ(bHeight, 4);
+    srand(2331279);
     Stars stars;
-    EXPECT_EQ(rand(), next);
+    EXPECT_EQ(rand(), 149349650) << "one draw per sky pixel and one or two per star";
+
+    struct Expected {
+        int x, y;
+        Uint8 r, g, b;
+    };
+    const Expected expected[] = {
+        {0, 0, 255, 255, 255},
+        {2, 2, 127, 255, 0},
+        {2, 3, 255, 255, 255},
+    };
     const std::vector<StarStruct>& field = stars.get_stars();
-    ASSERT_EQ(field.size(), expected.size());
-    bool coloured = false;
+    ASSERT_EQ(field.size(), 3u);
     for (size_t i = 0; i < field.size(); i++) {
         EXPECT_EQ(field[i].x, expected[i].x) << "star " << i;
         EXPECT_EQ(field[i].y, expected[i].y) << "star " << i;
-        const SDL_Color& want = colors[expected[i].colorIndex];
-        EXPECT_EQ(field[i].color.r, want.r) << "star " << i;
-        EXPECT_EQ(field[i].color.g, want.g) << "star " << i;
-        EXPECT_EQ(field[i].color.b, want.b) << "star " << i;
-        coloured = coloured || expected[i].colorIndex != 0;
+        EXPECT_EQ(field[i].color.r, expected[i].r) << "star " << i;
+        EXPECT_EQ(field[i].color.g, expected[i].g) << "star " << i;
+        EXPECT_EQ(field[i].color.b, expected[i].b) << "star " << i;
     }
-    EXPECT_TRUE(coloured) << "the seed should give at least one coloured star";
+
+    // Drawn as three points of their colours on the cleared sky, and nothing else.
+    clear_to(0, 0, 0);
+    stars.render();
+    Frame frame;
+    ASSERT_TRUE(frame.read());
+    for (int y = 0; y < frame.h; y++) {
+        for (int x = 0; x < frame.w; x++) {
+            Uint8 want[3] = {0, 0, 0};
+            for (const Expected& e : expected) {
+                if (e.x == x && e.y == y) {
+                    want[0] = e.r;
+                    want[1] = e.g;
+                    want[2] = e.b;
+                }
+            }
+            EXPECT_TRUE(same_rgb(frame.at(x, y), want)) << x << "," << y;
+        }
+    }
 }
 
 TEST_F(StarsTest, DefaultFieldIsSparseAboveTheGroundAndFromTheStarColours) {
