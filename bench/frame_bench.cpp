@@ -130,6 +130,7 @@ BENCHMARK(BM_PlayFrame)
     ->ArgNames({"night", "size", "part"})
     ->ArgsProduct({{TIME_DAY, TIME_NIGHT}, {0, 1, 2, 3}, {PART_UPDATE, PART_RENDER, PART_FRAME}})
     ->UseManualTime()
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
 
 // What a reset re-makes: every game object destroyed and made anew, without the reset's one
