@@ -115,9 +115,11 @@ void Buildings::update() {
 }
 
 // Enlarging a translucent picture as it is drawn costs several times a plain copy, so each sheet
-// is enlarged once, and drawn from then on without scaling, to the same pixels:
+// is enlarged once, and drawn from then on without scaling, to the same pixels. A GPU blends
+// the enlarged sheet's pixels just as the sheet's, so it draws the plain copy throughout. The
+// software renderer blends in two ways:
 // - a building that reaches past the window's edge is enlarged apart and then laid over the
-//   scene by the renderer; the plain enlarged sheet gives exactly that;
+//   scene; the plain enlarged sheet gives exactly that;
 // - one inside the window has its translucent pixels blended while it is enlarged. Over the
 //   bare sky those come out the same every time, so they are blended once, into the onSky copy,
 //   and a star behind one of them is put right afterwards. Over anything else (a cloud, another
@@ -150,7 +152,8 @@ void Buildings::render() {
         const SDL_Rect from{clip.x * 2, clip.y * 2, building.w, building.h};
         const SDL_Rect to = rect_of(building);
         const bool inside = to.x >= 0 && to.y >= 0 && to.x + to.w <= outW && to.y + to.h <= outH;
-        if (!inside) {
+        // A GPU blends each enlarged pixel as it blends the sheet's: the plain copy is exact.
+        if (!inside || !big.bySoftware) {
             SDL_RenderCopy(gRenderer, big.plain, &from, &to);
         } else if (overSky && sky_behind(building, i)) {
             SDL_RenderCopy(gRenderer, big.onSky, &from, &to);
@@ -231,6 +234,9 @@ bool Buildings::enlarge(int time) {
     SDL_Surface* plain = SDL_CreateRGBSurfaceWithFormat(0, 2 * w, 2 * h, 32, format);
     SDL_Surface* onSky = SDL_CreateRGBSurfaceWithFormat(0, 2 * w, 2 * h, 32, format);
     bool ok = sheet && plain && onSky && sheet->w == w && sheet->h == h;
+    SDL_RendererInfo info;
+    big.bySoftware =
+        SDL_GetRendererInfo(gRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     if (ok) {
         big.sheetWidth = w;
         big.softAt.assign(static_cast<size_t>(w) * h, -1);

@@ -44,6 +44,7 @@ private:
         int sheetWidth = 0;
         std::vector<int> softAt;
         std::vector<SDL_Color> softColors;
+        bool bySoftware = false;  // drawn by the software renderer, not a GPU
         bool tried = false;
     };
 

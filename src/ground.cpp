@@ -8,15 +8,10 @@
 namespace {
 const char* const IMAGE_PATH = "data/gfx/ground1.png";
 
-// The renderer tints a solid pixel to channel * tint / 255, truncated.
-Uint8 tinted(Uint8 channel, Uint8 tint) {
-    return static_cast<Uint8>(channel * tint / 255u);
-}
-
-// A copy of a fully solid picture, already tinted and in the window's own pixel format, so that
-// each tile is a plain copy of pixels; null when the picture has any transparency (or cannot be
-// read again), and the tiles are then drawn from the loaded texture as they come.
-SDL_Texture* make_solid_copy(int w, int h, const SDL_Color* tint) {
+// A copy of a fully solid picture in the window's own pixel format, so that each tile is a plain
+// copy of pixels; null when the picture has any transparency (or cannot be read again), and
+// the tiles are then drawn from the loaded texture as they come.
+SDL_Texture* make_solid_copy(int w, int h) {
     SDL_Surface* image = load_image(IMAGE_PATH);
     const Uint32 windowFormat = SDL_GetWindowPixelFormat(gWindow);
     const Uint32 format =
@@ -32,13 +27,8 @@ SDL_Texture* make_solid_copy(int w, int h, const SDL_Color* tint) {
         Uint32* to =
             reinterpret_cast<Uint32*>(static_cast<Uint8*>(solid->pixels) + y * solid->pitch);
         for (int x = 0; ok && x < w; x++) {
-            SDL_Color c{from[4 * x], from[4 * x + 1], from[4 * x + 2], from[4 * x + 3]};
-            ok = c.a == 255;
-            if (tint) {
-                c = SDL_Color{tinted(c.r, tint->r), tinted(c.g, tint->g), tinted(c.b, tint->b),
-                              255};
-            }
-            to[x] = SDL_MapRGBA(solid->format, c.r, c.g, c.b, 255);
+            ok = from[4 * x + 3] == 255;
+            to[x] = SDL_MapRGBA(solid->format, from[4 * x], from[4 * x + 1], from[4 * x + 2], 255);
         }
     }
     if (ok) {
@@ -71,12 +61,14 @@ bool Ground::init() {
         puts("ERROR:  Could not load ground texture");
         return false;
     }
-    const SDL_Color* tint = nullptr;
+    solidCopy = make_solid_copy(texture->get_texture_width(), texture->get_texture_height());
     if (currentTimeOfDay == TIME_NIGHT) {
-        tint = &colors[COLOR_SKY_NIGHT];
-        texture->set_color_mod(tint->r, tint->g, tint->b);
+        const SDL_Color& tint = colors[COLOR_SKY_NIGHT];
+        texture->set_color_mod(tint.r, tint.g, tint.b);
+        if (solidCopy) {
+            SDL_SetTextureColorMod(solidCopy, tint.r, tint.g, tint.b);
+        }
     }
-    solidCopy = make_solid_copy(texture->get_texture_width(), texture->get_texture_height(), tint);
 
     const int w = texture->get_width();
     const int h = texture->get_height();

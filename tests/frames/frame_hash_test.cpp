@@ -184,6 +184,7 @@ void Recorder::compare_or_save_gl(std::vector<std::uint32_t>& pixels, int w, int
         glFailures.push_back(path + ": no reference of this size");
     } else {
         long far = 0;
+        long differing = 0;
         int worst = 0;
         for (int y = 0; y < h; y++) {
             const std::uint32_t* row = reinterpret_cast<const std::uint32_t*>(
@@ -197,11 +198,14 @@ void Recorder::compare_or_save_gl(std::vector<std::uint32_t>& pixels, int w, int
                                              static_cast<int>((b >> shift) & 0xff)));
                 }
                 worst = std::max(worst, d);
+                differing += d > 0;
                 if (d > 8) {
                     far++;
                 }
             }
         }
+        std::printf("%s: %ld pixels differ, %ld by more than 8, worst by %d\n", path.c_str(),
+                    differing, far, worst);
         // Anti-aliased text and scaled edges may land a pixel apart: allow 0.5 % of them.
         if (far * 200 > static_cast<long>(w) * h) {
             glFailures.push_back(path + ": " + std::to_string(far) + " pixels differ by more " +
