@@ -10,7 +10,8 @@ target_compile_definitions(test_support PUBLIC
 target_link_libraries(test_support PUBLIC gubbleton_core GTest::gtest GTest::gmock)
 
 # One test program per folder of tests/; each test case is its own CTest test. Anything after
-# the timeout is passed on as further test properties.
+# the timeout is passed on as further test properties. SUITE_FILTER, when set, is a gtest filter
+# of the cases this build runs.
 function(gubbleton_test_suite name folder label timeout)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
     if(NOT sources)
@@ -22,33 +23,50 @@ function(gubbleton_test_suite name folder label timeout)
         add_dependencies(${name} assets)
     endif()
     add_dependencies(${name} gubbleton)
+    set(filter "")
+    if(SUITE_FILTER)
+        set(filter TEST_FILTER ${SUITE_FILTER})
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
+        ${filter}
         PROPERTIES LABELS ${label} TIMEOUT ${timeout} ${ARGN})
 endfunction()
 
+# Each build runs what it adds. The longest run, the 200,000-frame soak, finds the most under
+# the sanitizers (memory errors and leaks as well as the texture count), so it runs there. The
+# kills during shutdown check that the best-score file stays whole, which the sanitizers cannot
+# see into (a killed process reports nothing), so they run in the plain build.
 gubbleton_test_suite(unit_tests unit unit 600)
-# The soak plays 200,000 frames, which takes minutes under the sanitizers.
-gubbleton_test_suite(scenario_tests scenario scenario 1800)
 if(GUBBLETON_SANITIZE)
+    gubbleton_test_suite(scenario_tests scenario scenario 1800)
     # The real program, built with the sanitizers, against damaged files and odd arguments. The
     # early exits leave their memory to the process's end by design, so leaks are not looked for
     # here; the in-process suites above look for them.
+    set(SUITE_FILTER "-SuddenDeath.*")
     gubbleton_test_suite(cli_tests cli cli 1200 ENVIRONMENT ASAN_OPTIONS=detect_leaks=0)
+    unset(SUITE_FILTER)
 else()
+    set(SUITE_FILTER "-Soak.*")
+    gubbleton_test_suite(scenario_tests scenario scenario 600)
+    unset(SUITE_FILTER)
     gubbleton_test_suite(cli_tests cli cli 600)
     gubbleton_test_suite(asset_tests assets assets 600)
 endif()
 
-# End-to-end runs of the real game in a real X window (Xvfb); not under the sanitizers.
+# End-to-end runs of the real game in a real X window (Xvfb); not under the sanitizers. The
+# played session keys the game in real time, so it runs alone; the others may share the machine.
 if(NOT GUBBLETON_SANITIZE)
     file(GLOB e2e_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.sh)
     foreach(script ${e2e_scripts})
         get_filename_component(stem ${script} NAME_WE)
         add_test(NAME e2e.${stem}
             COMMAND bash ${script} $<TARGET_FILE:gubbleton> ${GUBBLETON_DATA_DIR})
-        set_tests_properties(e2e.${stem} PROPERTIES LABELS e2e TIMEOUT 900 RUN_SERIAL TRUE)
+        set_tests_properties(e2e.${stem} PROPERTIES LABELS e2e TIMEOUT 900)
+        if(stem STREQUAL "play_session")
+            set_tests_properties(e2e.${stem} PROPERTIES RUN_SERIAL TRUE)
+        endif()
     endforeach()
 endif()
 
@@ -70,7 +88,7 @@ if(NOT GUBBLETON_SANITIZE)
     target_include_directories(frame_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/scenario)
     add_test(NAME frames.opengl
         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/frames/gl_frames.sh $<TARGET_FILE:frame_tests>)
-    set_tests_properties(frames.opengl PROPERTIES LABELS frames TIMEOUT 600 RUN_SERIAL TRUE)
+    set_tests_properties(frames.opengl PROPERTIES LABELS frames TIMEOUT 600)
 endif()
 
 # The installed game: the install tree and its validators, the launcher (headless, and short games
