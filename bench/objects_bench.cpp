@@ -1,16 +1,20 @@
 // The playing screen's per-frame work on the face and the pipes: one Face::update followed by
-// the face-against-pipes test (box first, then the row colliders) with three pairs on screen,
-// and the pipes' collision rectangles on their own. Real baked pictures, headless renderer.
+// the game's own face-against-pipes test with three pairs on screen, and the pipes' collision
+// rectangles on their own. The face and the pipes are made by the game's own loaders from the
+// real baked pictures, on a headless renderer.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "close.h"
 #include "collision.h"
 #include "face.h"
+#include "load.h"
 #include "pipes.h"
 #include "test_env.h"
+#include "update.h"
 #include "util.h"
 
 namespace {
@@ -35,20 +39,6 @@ private:
     testenv::ScratchDir scratch;
     bool ready = false;
 };
-
-// The face where the game puts it, at play size, with its colliders.
-bool load_face(Face& face) {
-    if (!face.init()) {
-        return false;
-    }
-    face.set_scale(gScale);
-    const int x = (gWidth - face.get_width()) / 2;
-    const int y = (gHeight - face.get_height()) / 2;
-    face.set_default_position(x, y);
-    face.set_position(x, y);
-    face.scale_colliders(gScale);
-    return true;
-}
 
 PipeStruct pair_at(int x, int width, int gapTop, int gap) {
     PipeStruct p;
@@ -77,19 +67,19 @@ void place_pairs(Pipes& pipes, const Face& face, bool overFace) {
     }
 }
 
-// What the playing screen runs after the objects' updates while the face lives.
-bool face_hits_pipes(Face& face, const Pipes& pipes, int* detailed) {
-    const std::vector<SDL_Rect> rects = pipes.get_colliders();
+// How many pipe rectangles pass the box test, so that the row colliders are walked for them.
+int rects_reaching_the_face(const Face& face, const Pipes& pipes) {
     const SDL_Rect box = {face.get_pos_x(), face.get_pos_y(), face.get_width(), face.get_height()};
-    for (const SDL_Rect& rect : rects) {
-        if (check_collision_box(box, rect)) {
-            ++*detailed;
-            if (check_collision_colliders_box(face.get_colliders(), rect)) {
-                return true;
-            }
-        }
+    int n = 0;
+    for (const SDL_Rect& rect : pipes.get_colliders()) {
+        n += check_collision_box(box, rect) ? 1 : 0;
     }
-    return false;
+    return n;
+}
+
+// The game's face and pipes, made as a new game makes them.
+bool load_face_and_pipes() {
+    return load_player() && load_pipes();
 }
 
 void BM_FaceUpdateAndPipeTest(benchmark::State& state) {
@@ -99,31 +89,31 @@ void BM_FaceUpdateAndPipeTest(benchmark::State& state) {
         return;
     }
     const bool overFace = state.range(0) != 0;
-    Face face;
-    Pipes pipes;
-    if (!load_face(face) || !pipes.init()) {
+    if (!load_face_and_pipes()) {
         state.SkipWithError("could not load the face or the pipes");
+        kill_objects();
         return;
     }
-    place_pairs(pipes, face, overFace);
-    const int homeY = face.get_pos_y();
-    int detailed = 0;
+    place_pairs(*gPipes, *gFace, overFace);
+    const int homeY = gFace->get_pos_y();
     int hits = 0;
     for (auto _ : state) {
         // Each frame starts from the same place and speed, so every iteration does the same.
-        face.set_position(face.get_pos_x(), homeY);
-        face.set_lift(0);
-        face.update();
-        if (face_hits_pipes(face, pipes, &detailed)) {
+        gFace->set_position(gFace->get_pos_x(), homeY);
+        gFace->set_lift(0);
+        gFace->update();
+        test_face_against_pipes();
+        if (!gFace->is_alive()) {
             hits++;
+            gFace->live();
         }
         benchmark::ClobberMemory();
     }
-    state.counters["pairs"] = static_cast<double>(pipes.get_pairs().size());
-    state.counters["row_tests_per_frame"] =
-        benchmark::Counter(static_cast<double>(detailed), benchmark::Counter::kAvgIterations);
+    state.counters["pairs"] = static_cast<double>(gPipes->get_pairs().size());
+    state.counters["row_tests_per_frame"] = rects_reaching_the_face(*gFace, *gPipes);
     state.counters["hits_per_frame"] =
         benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kAvgIterations);
+    kill_objects();
 }
 BENCHMARK(BM_FaceUpdateAndPipeTest)->ArgName("over_face")->Arg(0)->Arg(1);
 
@@ -133,18 +123,18 @@ void BM_PipesGetColliders(benchmark::State& state) {
         state.SkipWithError(SDL_GetError());
         return;
     }
-    Face face;
-    Pipes pipes;
-    if (!load_face(face) || !pipes.init()) {
+    if (!load_face_and_pipes()) {
         state.SkipWithError("could not load the face or the pipes");
+        kill_objects();
         return;
     }
-    place_pairs(pipes, face, false);
+    place_pairs(*gPipes, *gFace, false);
     for (auto _ : state) {
-        std::vector<SDL_Rect> rects = pipes.get_colliders();
+        std::vector<SDL_Rect> rects = gPipes->get_colliders();
         benchmark::DoNotOptimize(rects.data());
     }
-    state.counters["rects"] = static_cast<double>(pipes.get_colliders().size());
+    state.counters["rects"] = static_cast<double>(gPipes->get_colliders().size());
+    kill_objects();
 }
 BENCHMARK(BM_PipesGetColliders);
 

@@ -17,24 +17,6 @@
 #include "util.h"
 
 namespace {
-// Box first, then the face's row colliders; the walk stops at the first hit, so a face is
-// killed at most once per update.
-void test_face_against_pipes() {
-    if (!gFace || !gPipes || !gFace->is_alive()) {
-        return;
-    }
-    const std::vector<SDL_Rect> rects = gPipes->get_colliders();
-    const SDL_Rect box = {gFace->get_pos_x(), gFace->get_pos_y(), gFace->get_width(),
-                          gFace->get_height()};
-    for (const SDL_Rect& rect : rects) {
-        if (check_collision_box(box, rect) &&
-            check_collision_colliders_box(gFace->get_colliders(), rect)) {
-            gFace->kill();
-            return;
-        }
-    }
-}
-
 // Scenery shared by both screens, in their update order.
 void update_scenery_after_ground() {
     if (gClouds) {
@@ -78,6 +60,24 @@ void watch_presents(FrameLimiter& limiter) {
     limiter.presented(now_us(), display_refresh_rate());
 }
 }  // namespace
+
+// Box first, then the face's row colliders; the walk stops at the first hit, so a face is
+// killed at most once per update.
+void test_face_against_pipes() {
+    if (!gFace || !gPipes || !gFace->is_alive()) {
+        return;
+    }
+    const std::vector<SDL_Rect> rects = gPipes->get_colliders();
+    const SDL_Rect box = {gFace->get_pos_x(), gFace->get_pos_y(), gFace->get_width(),
+                          gFace->get_height()};
+    for (const SDL_Rect& rect : rects) {
+        if (check_collision_box(box, rect) &&
+            check_collision_colliders_box(gFace->get_colliders(), rect)) {
+            gFace->kill();
+            return;
+        }
+    }
+}
 
 void update() {
     if (currentScreen == SCREEN_MAIN) {

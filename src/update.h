@@ -9,6 +9,9 @@ class Timer;
 void update();
 void update_main();
 void update_intro();
+// The playing screen's collision test, after the objects' updates: the living face against every
+// pipe rectangle, box first, then its row colliders; the first hit kills it.
+void test_face_against_pipes();
 
 // One pass of the frame loop: time it, drain the events, update, draw, present, show the present
 // to the limiter and let it sleep out the rest of the frame budget when the budget holds the pace.

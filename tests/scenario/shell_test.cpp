@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "best_score_bytes.h"
 #include "buildings.h"
 #include "bushes.h"
+#include "error_chains.h"
 #include "face.h"
 #include "hud.h"
 #include "menu.h"
@@ -23,12 +25,19 @@ namespace {
 using scenario::start_play;
 using testenv::Game;
 
-std::string score_bytes(int score) {
-    std::string b(4, '\0');
-    for (int i = 0; i < 4; i++) {
-        b[i] = static_cast<char>((static_cast<unsigned>(score) >> (8 * i)) & 0xff);
+using testenv::score_bytes;
+
+// What a reset that cannot load this picture prints: the picture's own chain, as at start-up,
+// then the reset's line in place of the loader's last two.
+std::vector<std::string> failed_reset_lines(const char* path) {
+    for (const testenv::AssetChain& asset : testenv::asset_chains()) {
+        if (std::string(asset.path) == path) {
+            std::vector<std::string> lines(asset.chain.begin(), asset.chain.end() - 2);
+            lines.push_back("ERROR:  Could not load objects");
+            return lines;
+        }
     }
-    return b;
+    return {};
 }
 
 // ---- Quitting ----
@@ -283,23 +292,9 @@ TEST_P(FailedReset, ReportsDropsEveryObjectQuitsAndStillSavesTheBest) {
     game.frame();  // the reset fails in the events; update and render run on without objects
     const std::string out = testing::internal::GetCapturedStdout();
 
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t nl = out.find('\n'); nl != std::string::npos; nl = out.find('\n', start)) {
-        lines.push_back(out.substr(start, nl - start));
-        start = nl + 1;
-    }
-    EXPECT_EQ(start, out.size()) << "unterminated output: " << out;
-    ASSERT_EQ(lines.size(), 5u) << out;
-    EXPECT_EQ(lines[0].rfind("ERROR:  Could not create surface from 'data/gfx/bushes-day.png':  "
-                             "IMG Error:  ",
-                             0),
-              0u)
-        << lines[0];
-    EXPECT_EQ(lines[1], "ERROR:  Could not load daytime bushes texture");
-    EXPECT_EQ(lines[2], "ERROR:  Could not init bushes");
-    EXPECT_EQ(lines[3], "ERROR:  Could not load bushes");
-    EXPECT_EQ(lines[4], "ERROR:  Could not load objects");
+    const std::vector<std::string> want = failed_reset_lines("data/gfx/bushes-day.png");
+    ASSERT_EQ(want.size(), 5u) << "the bushes' chain and the reset's line";
+    EXPECT_TRUE(testenv::lines_match(testenv::split_lines(out), want)) << out;
 
     EXPECT_TRUE(gQuit);
     EXPECT_EQ(gFace, nullptr);
