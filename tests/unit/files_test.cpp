@@ -446,6 +446,28 @@ TEST_F(FilesTest, WriteKilledAtAnyMomentLeavesTheOldOrTheNewScore) {
                                              .count() /
                                          10);
 
+    // A writer is a forked child: starting one costs more than a write on a fast disk, so the
+    // kills are spread over the time a child takes to finish its first write, and a few more.
+    long firstWriteMicros = 0;
+    for (int i = 0; i < 5; i++) {
+        auto start = std::chrono::steady_clock::now();
+        fflush(stdout);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Files writer;
+            gHighScore = oldScore;
+            _exit(writer.write_score() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        firstWriteMicros += static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                  std::chrono::steady_clock::now() - start)
+                                                  .count());
+    }
+    firstWriteMicros /= 5;
+
     unsigned seed = 12345;
     int sawUnchanged = 0, sawChanged = 0, sawTemp = 0;
     size_t tempsBefore = 0;
@@ -464,7 +486,7 @@ TEST_F(FilesTest, WriteKilledAtAnyMomentLeavesTheOldOrTheNewScore) {
                 writer.write_score();
             }
         }
-        usleep(static_cast<useconds_t>(rand_r(&seed) % (2 * writeMicros + 100)));
+        usleep(static_cast<useconds_t>(rand_r(&seed) % (firstWriteMicros + 2 * writeMicros + 100)));
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
