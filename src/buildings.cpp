@@ -217,8 +217,9 @@ void Buildings::draw_on_sky(const Enlarged& big, const BuildingStruct& building)
     }
 }
 
-// Makes the two enlarged copies of the sheet of `time` (see render). False when the sheet's
-// image cannot be read again as it was loaded; the buildings are then drawn as they come.
+// Makes the enlarged copies of the sheet of `time` (see render): the plain one always, the one
+// laid over the sky for the software renderer. False when the sheet's image cannot be read
+// again as it was loaded; the buildings are then drawn as they come.
 bool Buildings::enlarge(int time) {
     Enlarged& big = enlarged[time];
     SDL_Texture* drawn = textures[time]->get_sdl_texture();
@@ -228,53 +229,63 @@ bool Buildings::enlarge(int time) {
         SDL_BYTESPERPIXEL(format) != 4 || !SDL_ISPIXELFORMAT_ALPHA(format)) {
         return false;
     }
+    SDL_RendererInfo info;
+    big.bySoftware =
+        SDL_GetRendererInfo(gRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_Surface* image = load_image(time == TIME_DAY ? DAY_SHEET_PATH : NIGHT_SHEET_PATH);
     SDL_Surface* sheet = image ? SDL_ConvertSurfaceFormat(image, format, 0) : nullptr;
     SDL_FreeSurface(image);
     SDL_Surface* plain = SDL_CreateRGBSurfaceWithFormat(0, 2 * w, 2 * h, 32, format);
-    SDL_Surface* onSky = SDL_CreateRGBSurfaceWithFormat(0, 2 * w, 2 * h, 32, format);
-    bool ok = sheet && plain && onSky && sheet->w == w && sheet->h == h;
-    SDL_RendererInfo info;
-    big.bySoftware =
-        SDL_GetRendererInfo(gRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    SDL_Surface* onSky =
+        big.bySoftware ? SDL_CreateRGBSurfaceWithFormat(0, 2 * w, 2 * h, 32, format) : nullptr;
+    bool ok = sheet && plain && (onSky || !big.bySoftware) && sheet->w == w && sheet->h == h;
     if (ok) {
         big.sheetWidth = w;
         big.softAt.assign(static_cast<size_t>(w) * h, -1);
         const SDL_Color sky = colors[time == TIME_NIGHT ? COLOR_SKY_NIGHT : COLOR_SKY_DAY];
+        const SDL_PixelFormat* f = sheet->format;
         for (int y = 0; y < h; y++) {
             const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<Uint8*>(sheet->pixels) +
                                                                 y * sheet->pitch);
+            Uint32* p[2];
+            Uint32* q[2] = {nullptr, nullptr};
+            for (int dy = 0; dy < 2; dy++) {
+                p[dy] = reinterpret_cast<Uint32*>(static_cast<Uint8*>(plain->pixels) +
+                                                  (2 * y + dy) * plain->pitch);
+                if (onSky) {
+                    q[dy] = reinterpret_cast<Uint32*>(static_cast<Uint8*>(onSky->pixels) +
+                                                      (2 * y + dy) * onSky->pitch);
+                }
+            }
             for (int x = 0; x < w; x++) {
-                Uint32 pixel = row[x];
-                SDL_Color c;
-                SDL_GetRGBA(pixel, sheet->format, &c.r, &c.g, &c.b, &c.a);
+                const Uint32 pixel = row[x];
                 Uint32 laid = pixel;
-                if (translucent(c.a)) {
+                const Uint8 alpha = static_cast<Uint8>((pixel & f->Amask) >> f->Ashift);
+                if (translucent(alpha)) {
+                    SDL_Color c;
+                    SDL_GetRGBA(pixel, f, &c.r, &c.g, &c.b, &c.a);
                     big.softAt[static_cast<size_t>(y) * w + x] =
                         static_cast<int>(big.softColors.size());
                     big.softColors.push_back(c);
                     const SDL_Color o = over(c, sky);
-                    laid = SDL_MapRGBA(sheet->format, o.r, o.g, o.b, 255);
+                    laid = SDL_MapRGBA(f, o.r, o.g, o.b, 255);
                 }
                 for (int dy = 0; dy < 2; dy++) {
-                    Uint32* p = reinterpret_cast<Uint32*>(static_cast<Uint8*>(plain->pixels) +
-                                                          (2 * y + dy) * plain->pitch);
-                    Uint32* q = reinterpret_cast<Uint32*>(static_cast<Uint8*>(onSky->pixels) +
-                                                          (2 * y + dy) * onSky->pitch);
-                    p[2 * x] = p[2 * x + 1] = pixel;
-                    q[2 * x] = q[2 * x + 1] = laid;
+                    p[dy][2 * x] = p[dy][2 * x + 1] = pixel;
+                    if (q[dy]) {
+                        q[dy][2 * x] = q[dy][2 * x + 1] = laid;
+                    }
                 }
             }
         }
         big.plain = create_sdl_texture_from_surface(plain);
-        big.onSky = create_sdl_texture_from_surface(onSky);
-        Uint32 plainFormat = 0, skyFormat = 0;
-        ok = big.plain && big.onSky &&
-             SDL_QueryTexture(big.plain, &plainFormat, nullptr, nullptr, nullptr) == 0 &&
-             SDL_QueryTexture(big.onSky, &skyFormat, nullptr, nullptr, nullptr) == 0 &&
-             plainFormat == format && skyFormat == format;
+        big.onSky = onSky ? create_sdl_texture_from_surface(onSky) : nullptr;
+        ok = big.plain && (big.onSky || !onSky);
         for (SDL_Texture* t : {big.plain, big.onSky}) {
-            if (ok) {
+            Uint32 made = 0;
+            if (ok && t) {
+                // Drawn with the same blending as the sheet only if it keeps its format.
+                ok = SDL_QueryTexture(t, &made, nullptr, nullptr, nullptr) == 0 && made == format;
                 SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
                 SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
             }

@@ -44,6 +44,12 @@ bool Pipes::init() {
         puts("ERROR:  Could not load pipe body texture");
         return false;
     }
+    // Solid pipes cover what is behind them whether blended or not; unblended is cheaper.
+    for (Texture* t : {topTexture, bodyTexture}) {
+        if (t->is_solid()) {
+            SDL_SetTextureBlendMode(t->get_sdl_texture(), SDL_BLENDMODE_NONE);
+        }
+    }
     return true;
 }
 

@@ -345,6 +345,26 @@ bool same_file(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
            a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
+
+// Every pixel fully opaque: such a picture may be drawn without blending, to the same pixels.
+bool all_solid(SDL_Surface* surface) {
+    if (!SDL_ISPIXELFORMAT_ALPHA(surface->format->format)) {
+        return true;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) {
+        return false;
+    }
+    bool solid = true;
+    for (int y = 0; solid && y < rgba->h; y++) {
+        const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; solid && x < rgba->w; x++) {
+            solid = row[4 * x + 3] == 255;
+        }
+    }
+    SDL_FreeSurface(rgba);
+    return solid;
+}
 }  // namespace
 
 SDL_Surface* load_image(const char* path) {
@@ -426,6 +446,7 @@ Texture::~Texture() {
 }
 
 void Texture::free_texture() {
+    solid = false;
     if (sdlTexture) {
         destroy_sdl_texture(sdlTexture);
         drawWidth = 0;
@@ -466,6 +487,7 @@ bool Texture::create_texture_from_file(const char* path, bool colliders) {
     }
     loadedWidth = drawWidth = surface->w;
     loadedHeight = drawHeight = surface->h;
+    solid = all_solid(surface);
     SDL_FreeSurface(surface);
     return true;
 }

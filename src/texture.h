@@ -72,6 +72,8 @@ public:
     std::vector<Collider> get_pixel_colliders() const { return pixelColliders; }
 
     SDL_Texture* get_sdl_texture() const { return sdlTexture; }
+    // Loaded from a picture whose every pixel is fully opaque.
+    bool is_solid() const { return solid; }
 
 private:
     bool make_texture(SDL_Surface* surface);
@@ -89,6 +91,7 @@ private:
     int flashCycle = 60;
     int flashCycleDefault = 60;
     bool focused = false;
+    bool solid = false;
     SDL_Color savedColor = {255, 255, 255, 255};
     std::vector<Collider> pixelColliders;
 };
