@@ -78,11 +78,7 @@ bool Buildings::init() {
 }
 
 void Buildings::layout() {
-    const int step = CELL_W * scale;
-    const int count = pictures_to_fill_width(step);
-    for (int i = 0; i < count; i++) {
-        add_building(step * i, bHeight - CELL_H * scale);
-    }
+    lay_row_on_ground(CELL_W * scale, CELL_H * scale, [this](int x, int y) { add_building(x, y); });
 }
 
 void Buildings::add_building(int x, int y) {

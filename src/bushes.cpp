@@ -41,11 +41,7 @@ bool Bushes::init() {
 }
 
 void Bushes::layout() {
-    const int step = CELL_W * scale;
-    const int count = pictures_to_fill_width(step);
-    for (int i = 0; i < count; i++) {
-        add_bush(step * i, bHeight - CELL_H * scale);
-    }
+    lay_row_on_ground(CELL_W * scale, CELL_H * scale, [this](int x, int y) { add_bush(x, y); });
 }
 
 void Bushes::add_bush(int x, int y) {

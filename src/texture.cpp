@@ -692,7 +692,3 @@ void stack_cells(SDL_Rect* cells, int count, int w, int h) {
         cells[i] = SDL_Rect{0, h * i, w, h};
     }
 }
-
-int pictures_to_fill_width(int step) {
-    return gWidth / step + 1;
-}

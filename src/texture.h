@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "collision.h"
+#include "util.h"
 
 // Every SDL texture of the game is made and destroyed through these three, so that the number
 // alive can be checked (a reset must leave as many as it found).
@@ -105,8 +106,15 @@ bool load_sheet(Texture*& sheet, const char* path, const char* failure);
 Texture* sheet_for_time(Texture* const sheets[2]);
 // `count` cells of w x h stacked from the top of a sheet.
 void stack_cells(SDL_Rect* cells, int count, int w, int h);
-// How many pictures `step` pixels apart fill the window's width, with one to spare on the right.
-int pictures_to_fill_width(int step);
+// Lays a row of w x h pictures edge to edge on the ground line, from the window's left edge to
+// one picture past its right edge: add(x, y) for each, left to right.
+template <typename Add>
+void lay_row_on_ground(int w, int h, Add add) {
+    const int count = gWidth / w + 1;
+    for (int i = 0; i < count; i++) {
+        add(w * i, bHeight - h);
+    }
+}
 // Draws each record's cell of `sheet` at the record's rectangle, in list order.
 template <typename Record>
 void render_cells(Texture* sheet, std::vector<Record>& records) {
