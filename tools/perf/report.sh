@@ -15,7 +15,7 @@
 #                their iterations also draws a frame outside the timing, so the default minimum
 #                time of 0.5 s timed would take minutes (default: both times of day at
 #                1280x720; "" leaves them out)
-#     -u SECS    the minimum time of those (default 0.01, about 2000 updates)
+#     -u SECS    the minimum time of those (default 0.1)
 #     -C         take the benchmarks' CPU time, not their wall time (start-up keeps its own
 #                timing): steadier on a busy machine, but not what the budgets were set in
 #     -d SKY     start every Xvfb run by "day" or by "night" (measure.sh -d)
@@ -44,8 +44,8 @@ runs=3
 seconds=20
 reps=5
 filter='^(BM_PlayFrame/.*/part:[12]|BM_NewGameObjects|BM_StartUp)'
-update_filter='^BM_PlayFrame/night:[01]/size:1/part:0$'
-update_min_time=0.01
+update_filter='^BM_PlayFrame/night:[01]/size:1/part:0(/|$)'
+update_min_time=0.1
 make_test=""
 work=""
 generate_only=0
@@ -167,7 +167,10 @@ for b in "${builds[@]}"; do
         | [$all[] | select(.run_type == "aggregate" and .aggregate_name == "median")] as $med
         | (if ($med | length) > 0 then $med else [$all[] | select(.run_type == "iteration")] end)
         | .[]
-        | [.run_name, (if (.run_name | endswith("manual_time")) then .real_time else .[$field] end)
+        # A frame of play is timed by hand, in process CPU time: its name says so, and the
+        # report goes by the arguments alone.
+        | [(.run_name | sub("/process_time/manual_time$"; "")),
+            (if (.run_name | endswith("manual_time")) then .real_time else .[$field] end)
             * {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}[.time_unit]]
         | @tsv' --arg field "$time_field" "$work/bench-$b.json" >"$work/bench-$b.tsv"
 done
