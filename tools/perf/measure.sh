@@ -225,15 +225,15 @@ done
 
 labels=() games=() datas=()
 letters=(A B C D E F G H)
-for spec in "$@"; do
+for given in "$@"; do
     label=${letters[${#labels[@]}]:-X${#labels[@]}}
-    if [[ "$spec" == *=* ]]; then
-        label=${spec%%=*}
-        spec=${spec#*=}
+    if [[ "$given" == *=* ]]; then
+        label=${given%%=*}
+        given=${given#*=}
     fi
-    game=${spec%%:*}
+    game=${given%%:*}
     data=$(dirname "$game")/data
-    [[ "$spec" == *:* ]] && data=${spec#*:}
+    [[ "$given" == *:* ]] && data=${given#*:}
     [ -x "$game" ] || die "$game is not an executable"
     [ -d "$data/gfx" ] || die "$data holds no gfx/: not a data folder"
     labels+=("$label")
