@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "best_score_bytes.h"
+#include "byte_order.h"
 #include "error_chains.h"
 #include "test_env.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "best_score_bytes.h"
+#include "byte_order.h"
 #include "buildings.h"
 #include "bushes.h"
 #include "error_chains.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "best_score_bytes.h"
+#include "byte_order.h"
 #include "files.h"
 #include "stdout_capture.h"
 #include "test_env.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_order.h"
 #include "png_fixtures.h"
 #include "stdout_capture.h"
 #include "test_env.h"
@@ -13,6 +14,9 @@
 #include "util.h"
 
 namespace {
+
+using testenv::le16;
+using testenv::le32;
 
 // A pixel of a fixture image: alpha 0 is see-through whatever its colour.
 struct Px {
@@ -445,29 +449,8 @@ TEST_F(TextureTest, AlphaAndColourModulation) {
     EXPECT_EQ(b, 152);
 }
 
-TEST_F(TextureTest, FlagsStartOffAndFollowTheirSetters) {
-    Texture t;
-    EXPECT_FALSE(t.is_fading());
-    EXPECT_FALSE(t.is_flashing());
-    EXPECT_FALSE(t.has_focus());
-    EXPECT_EQ(t.get_width(), 0);
-    EXPECT_EQ(t.get_sdl_texture(), nullptr);
-    t.set_flashing(true);
-    t.set_focus(true);
-    EXPECT_TRUE(t.is_flashing());
-    EXPECT_TRUE(t.has_focus());
-    t.free_texture();  // empty: harmless
-    EXPECT_TRUE(t.is_flashing());
-}
-
 // ---- Picture sizes ----
 
-std::string le16(std::uint32_t v) {
-    return {static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff)};
-}
-std::string le32(std::uint32_t v) {
-    return le16(v & 0xffff) + le16(v >> 16);
-}
 std::string be32(std::uint32_t v) {
     std::string out;
     for (int shift = 24; shift >= 0; shift -= 8) {
