@@ -8,36 +8,23 @@
 namespace {
 const char* const IMAGE_PATH = "data/gfx/ground1.png";
 
-// A copy of a fully solid picture in the window's own pixel format, so that each tile is a plain
-// copy of pixels; null when the picture has any transparency (or cannot be read again), and
-// the tiles are then drawn from the loaded texture as they come.
+// A copy of the (fully solid) picture in the window's own pixel format, so that each tile is a
+// plain copy of pixels; null when the picture cannot be read again, and the tiles are then
+// drawn from the loaded texture as they come.
 SDL_Texture* make_solid_copy(int w, int h) {
     SDL_Surface* image = load_image(IMAGE_PATH);
     const Uint32 windowFormat = SDL_GetWindowPixelFormat(gWindow);
     const Uint32 format =
         SDL_BYTESPERPIXEL(windowFormat) == 4 ? windowFormat : Uint32{SDL_PIXELFORMAT_RGB888};
-    SDL_Surface* rgba =
-        image ? SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    SDL_Surface* solid = image ? SDL_ConvertSurfaceFormat(image, format, 0) : nullptr;
     SDL_FreeSurface(image);
-    SDL_Surface* solid = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
     SDL_Texture* copy = nullptr;
-    bool ok = rgba && solid && rgba->w == w && rgba->h == h;
-    for (int y = 0; ok && y < h; y++) {
-        const Uint8* from = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
-        Uint32* to =
-            reinterpret_cast<Uint32*>(static_cast<Uint8*>(solid->pixels) + y * solid->pitch);
-        for (int x = 0; ok && x < w; x++) {
-            ok = from[4 * x + 3] == 255;
-            to[x] = SDL_MapRGBA(solid->format, from[4 * x], from[4 * x + 1], from[4 * x + 2], 255);
-        }
-    }
-    if (ok) {
+    if (solid && solid->w == w && solid->h == h) {
         copy = create_sdl_texture_from_surface(solid);
         if (copy) {
             SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_NONE);
         }
     }
-    SDL_FreeSurface(rgba);
     SDL_FreeSurface(solid);
     return copy;
 }
@@ -61,7 +48,10 @@ bool Ground::init() {
         puts("ERROR:  Could not load ground texture");
         return false;
     }
-    solidCopy = make_solid_copy(texture->get_texture_width(), texture->get_texture_height());
+    // A picture with any transparency is drawn blended, from the texture itself.
+    if (texture->is_solid()) {
+        solidCopy = make_solid_copy(texture->get_texture_width(), texture->get_texture_height());
+    }
     if (currentTimeOfDay == TIME_NIGHT) {
         const SDL_Color& tint = colors[COLOR_SKY_NIGHT];
         texture->set_color_mod(tint.r, tint.g, tint.b);
