@@ -347,22 +347,33 @@ bool same_file(const struct stat& a, const struct stat& b) {
 }
 
 // Every pixel fully opaque: such a picture may be drawn without blending, to the same pixels.
+// A see-through pixel may come from the alpha channel, a colour key or a palette entry. Pictures
+// of 32 bits a pixel with alpha (every PNG with an alpha channel) are read as they are; palette
+// and keyed ones are converted, which turns their see-through pixels into alpha.
 bool all_solid(SDL_Surface* surface) {
-    if (!SDL_ISPIXELFORMAT_ALPHA(surface->format->format)) {
+    const SDL_PixelFormat* f = surface->format;
+    const bool keyed = SDL_HasColorKey(surface) || SDL_ISPIXELFORMAT_INDEXED(f->format);
+    if (!keyed && !SDL_ISPIXELFORMAT_ALPHA(f->format)) {
         return true;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!rgba) {
+    SDL_Surface* wide = !keyed && f->BytesPerPixel == 4
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!wide) {
         return false;
     }
+    const Uint32 opaque = wide->format->Amask;
     bool solid = true;
-    for (int y = 0; solid && y < rgba->h; y++) {
-        const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
-        for (int x = 0; solid && x < rgba->w; x++) {
-            solid = row[4 * x + 3] == 255;
+    for (int y = 0; solid && y < wide->h; y++) {
+        const Uint32* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(wide->pixels) + y * wide->pitch);
+        for (int x = 0; solid && x < wide->w; x++) {
+            solid = (row[x] & opaque) == opaque;
         }
     }
-    SDL_FreeSurface(rgba);
+    if (wide != surface) {
+        SDL_FreeSurface(wide);
+    }
     return solid;
 }
 }  // namespace

@@ -125,6 +125,24 @@ inline std::string blank_png(std::uint32_t w, std::uint32_t h) {
                                      png_detail::zlib_zeros(std::uint64_t(h) * (1 + 4ull * w)));
 }
 
+// A w x h picture of 8-bit RGB without alpha, every pixel black. With `blackIsClear` a tRNS
+// chunk names black the see-through colour, which decoders give as a colour key.
+inline std::string black_rgb_png(std::uint32_t w, std::uint32_t h, bool blackIsClear) {
+    std::string out = "\x89PNG\r\n\x1a\n";
+    std::string ihdr;
+    png_detail::put_be32(ihdr, w);
+    png_detail::put_be32(ihdr, h);
+    ihdr += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB, not interlaced
+    png_detail::put_chunk(out, "IHDR", ihdr);
+    if (blackIsClear) {
+        png_detail::put_chunk(out, "tRNS", std::string(6, '\0'));  // 16 bits each of R, G, B
+    }
+    png_detail::put_chunk(out, "IDAT",
+                          png_detail::zlib_zeros(static_cast<std::uint64_t>(h) * (1 + 3 * w)));
+    png_detail::put_chunk(out, "IEND", "");
+    return out;
+}
+
 // A picture whose header says w x h and whose data is empty.
 inline std::string png_header_only(std::uint32_t w, std::uint32_t h) {
     return png_detail::png_with_data(w, h, png_detail::zlib_zeros(0));

@@ -144,6 +144,62 @@ TEST_F(TextureTest, AnyAlphaAboveZeroIsSolid) {
     expect_colliders(t.get_pixel_colliders(), {{1, 0, 0, 1}, {2, 1, 0, 1}, {0, 2, 2, 1}});
 }
 
+// Solid pictures may be drawn unblended, so "solid" must mean that nothing shows through: a
+// see-through pixel may come from the alpha channel, a colour key or a palette entry.
+TEST_F(TextureTest, SolidOnlyWhereNothingShowsThrough) {
+    auto indexed = [](Uint8 firstAlpha) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 8, SDL_PIXELFORMAT_INDEX8);
+        const SDL_Color entries[2] = {{0, 255, 0, firstAlpha}, {255, 255, 255, 255}};
+        SDL_SetPaletteColors(s->format->palette, entries, 0, 2);
+        static_cast<Uint8*>(s->pixels)[0] = 0;
+        static_cast<Uint8*>(s->pixels)[1] = 1;
+        return s;
+    };
+    // Made in memory and saved, or else the file's own bytes.
+    struct Case {
+        const char* why;
+        SDL_Surface* surface;
+        std::string bytes;
+    };
+    Picture faint(1, row_of(2, SOLID));
+    faint[0][0].a = 254;
+    const Case cases[] = {
+        {"every alpha 255", make_rgba_surface(Picture(1, row_of(2, SOLID))), ""},
+        {"one alpha 254", make_rgba_surface(faint), ""},
+        {"no alpha channel", nullptr, testenv::black_rgb_png(2, 1, false)},
+        {"a colour key in use", nullptr, testenv::black_rgb_png(2, 1, true)},
+        {"a palette, every entry opaque", indexed(255), ""},
+        {"a palette with a clear entry", indexed(0), ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string name = "picture" + std::to_string(n++) + ".png";
+        std::string path = dir.file(name);
+        if (c.surface) {
+            path = png(name, c.surface);
+        } else {
+            testenv::write_file(path, c.bytes);
+        }
+        Texture t;
+        ASSERT_TRUE(t.create_texture_from_file(path.c_str(), false));
+        t.set_position(0, 0);
+        // Drawn over red and over blue: where anything shows through, the two differ.
+        Uint32 over[2] = {};
+        const SDL_Color backgrounds[2] = {{255, 0, 0, 255}, {0, 0, 255, 255}};
+        for (int i = 0; i < 2; i++) {
+            const SDL_Color& b = backgrounds[i];
+            SDL_SetRenderDrawColor(gRenderer, b.r, b.g, b.b, 255);
+            SDL_RenderClear(gRenderer);
+            t.render_self();
+            const SDL_Rect first = {0, 0, 1, 1};
+            ASSERT_EQ(SDL_RenderReadPixels(gRenderer, &first, SDL_PIXELFORMAT_RGBA32, &over[i], 4),
+                      0);
+        }
+        EXPECT_EQ(t.is_solid(), over[0] == over[1]);
+    }
+}
+
 TEST_F(TextureTest, CollidersOnlyWhenAskedAndLaterLoadsAppend) {
     std::string first = png("first.png", make_rgba_surface(four_by_four()));
     Picture second(2, row_of(2, SOLID));
