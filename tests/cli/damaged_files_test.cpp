@@ -274,6 +274,26 @@ long long now_us() {
     return ts.tv_sec * 1000000LL + ts.tv_nsec / 1000;
 }
 
+// Waits until the process catches SIGINT (SDL takes it over as it starts), so that an interrupt
+// asks it to quit rather than ending it; false if that takes over 10 s or the process is gone.
+bool wait_until_interrupt_is_caught(pid_t pid) {
+    const std::string status = "/proc/" + std::to_string(pid) + "/status";
+    for (int tries = 0; tries < 1000; tries++) {
+        std::istringstream lines(read_file(status));
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.rfind("SigCgt:", 0) == 0) {
+                const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+                if (caught & (1ULL << (SIGINT - 1))) {
+                    return true;
+                }
+            }
+        }
+        usleep(10000);
+    }
+    return false;
+}
+
 // Starts the game with a best score of 4242, asks it to quit, and kills it outright a random
 // moment of its shutdown later (spread over the time a whole shutdown takes here): whatever
 // the shutdown was doing, the file holds the four bytes of 4242.
@@ -286,6 +306,8 @@ TEST(SuddenDeath, KillDuringShutdownLeavesTheFileWhole) {
         write_file(dir.file("data/gb.dat"), score);
         pid_t pid = start_game(dir);
         ASSERT_GT(pid, 0);
+        // Measured from the running game: a slow start must not count as shutdown time.
+        ASSERT_TRUE(wait_until_interrupt_is_caught(pid));
         usleep(800000);
         long long t0 = now_us();
         kill(pid, SIGINT);
