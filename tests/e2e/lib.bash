@@ -59,7 +59,11 @@ wait_for_window() {
         kill -0 "$pid" 2>/dev/null || fail "the game ended before its window appeared"
         sleep 0.1
     done
-    fail "no window named Gubbleton after 15 s"
+    # What there is to see, for the next look at a failure that has never been reproduced.
+    local names
+    names=$(xdotool search --name . getwindowname %@ 2>&1 | head -5 | tr '\n' ';')
+    fail "no window named Gubbleton after 15 s (display $DISPLAY; windows: ${names:-none};" \
+        "game: $(ps -o stat=,etime=,wchan= -p "$pid" 2>/dev/null || echo gone))"
 }
 
 shot() {
