@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "collision.h"
+#include "picture.h"
 #include "util.h"
 
 // Every SDL texture of the game is made and destroyed through these three, so that the number
@@ -124,8 +125,5 @@ void render_cells(Texture* sheet, std::vector<Record>& records) {
 }
 
 // Decodes the image file at `path` into a new surface that the caller frees, refusing pictures
-// too large for the game (see texture.cpp); null on failure, with the reason in SDL_GetError.
-// Pictures already decoded are kept for the next load of the same, unchanged file.
-SDL_Surface* load_image(const char* path);
-// Lets go of every picture kept by load_image.
-void forget_loaded_images();
+// the game cannot take: load_image, its limits and the pictures it keeps are in picture.h,
+// included above for the owners that read a picture's pixels again.

@@ -1,14 +1,23 @@
-// The real game with pictures of hostile sizes. Each picture over the limits (8192 pixels on a
-// side, 2^24 pixels in all) is refused from its header, before it is decoded, with the file and
-// the reason in the first line of its chain, and the game stops with status 1. Pictures at the
-// limits still load and the game runs.
+// The real game with hostile pictures. Each picture over the limits (8192 pixels on a side, 2^24
+// pixels in all), each file that is not a PNG and each path that is not a regular file is
+// refused before anything is decoded, with the file and the reason in the first line of its
+// chain, and the game stops with status 1. Pictures at the limits still load and the game runs.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "byte_order.h"
 #include "error_chains.h"
 #include "game_run.h"
 #include "png_fixtures.h"
@@ -169,12 +178,149 @@ INSTANTIATE_TEST_SUITE_P(EveryPicture, TooLargePicture, ::testing::ValuesIn(PICT
                              return std::string(info.param.asset);
                          });
 
-// ---- The hostile pictures that once crashed the game or exhausted the machine ----
+// ---- Hostile files at a picture path ----
+
+// The game started in `dir` as a player would, in a child of this process, with what the kernel
+// says of its peak resident memory. Outside the sanitizers its address space is limited too, so
+// that a decoder reaching for gigabytes fails at once instead of taking the machine; the
+// sanitizers' shadow memory needs terabytes of address space, so there only the peak is looked
+// at. An alarm ends a game that hangs (a FIFO opened for reading waits for a writer for ever).
+struct BoundedRun {
+    int status = -1;  // the exit status, or -1 when it did not exit by itself
+    int signal = 0;   // the signal that ended it, if one did
+    long peakKiB = 0;
+    std::string out;
+    std::string err;
+};
+
+#ifdef __SANITIZE_ADDRESS__
+const bool SANITIZED = true;
+#else
+const bool SANITIZED = false;
+#endif
+const rlim_t ADDRESS_SPACE = rlim_t{768} << 20;
+// Far below what any of these files made the decoders take (0.4 to 3.5 GB), far above what the
+// game takes to refuse one: about 40 MB, 110 MB under the sanitizers.
+const long PEAK_KIB = 300 * 1024;
+const unsigned HANG_SECONDS = 60;
+
+BoundedRun run_bounded(const ScratchDir& dir) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(dir.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(dir.file("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (chdir(dir.path().c_str()) != 0 || out < 0 || err < 0 || dup2(out, 1) < 0 ||
+            dup2(err, 2) < 0) {
+            _exit(126);
+        }
+        if (!SANITIZED) {
+            const struct rlimit limit = {ADDRESS_SPACE, ADDRESS_SPACE};
+            setrlimit(RLIMIT_AS, &limit);
+        }
+        alarm(HANG_SECONDS);
+        execl(GUBBLETON_BINARY, GUBBLETON_BINARY, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    BoundedRun run;
+    int status = 0;
+    struct rusage usage = {};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) {
+        ADD_FAILURE() << "could not run the game";
+        return run;
+    }
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    run.peakKiB = usage.ru_maxrss;
+    run.out = testenv::read_file(dir.file("out.txt"));
+    run.err = testenv::read_file(dir.file("err.txt"));
+    return run;
+}
+
+std::string be16(std::uint32_t v) {
+    return {static_cast<char>((v >> 8) & 0xff), static_cast<char>(v & 0xff)};
+}
+std::string be32(std::uint32_t v) {
+    return be16(v >> 16) + be16(v & 0xffff);
+}
+using testenv::le16;
+using testenv::le32;
+
+// The 40-byte info header of BMP, ICO and CUR: 32 bits a pixel, no compression.
+std::string bitmap_info(std::uint32_t w, std::uint32_t h) {
+    return le32(40) + le32(w) + le32(h) + le16(1) + le16(32) + std::string(24, '\0');
+}
+// One icon (type 1) or cursor (type 2) whose bitmap says w x h (its height counts the mask too).
+std::string icon(std::uint32_t type, std::uint32_t w, std::uint32_t h) {
+    return le16(0) + le16(type) + le16(1) + std::string(4, '\0') + le16(1) + le16(32) + le32(40) +
+           le32(22) + bitmap_info(w, 2 * h);
+}
+// Little-endian TIFF: one directory of entries (tag, type, count 1, value).
+std::string tiff(std::uint32_t w, std::uint32_t h) {
+    const std::uint32_t SHORT = 3, LONG = 4;
+    const std::uint32_t entries[][3] = {{256, LONG, w},  {257, LONG, h},  {258, SHORT, 8},
+                                        {259, SHORT, 1}, {262, SHORT, 1}, {273, LONG, 8},
+                                        {277, SHORT, 1}, {278, LONG, h},  {279, LONG, w}};
+    std::string out = "II*" + std::string(1, '\0') + le32(8) + le16(std::size(entries));
+    for (const auto& e : entries) {
+        out += le16(e[0]) + le16(e[1]) + le32(1) + le32(e[2]);
+    }
+    return out + le32(0);
+}
+std::string xpm(const std::string& values) {
+    return "/* XPM */\nstatic char *p[] = {\n\"" + values + "\",\n\"a c #000000\",\n\"a\"\n};\n";
+}
+// A stroke across the whole picture is rasterised over its whole width.
+std::string svg_of_paths(int paths) {
+    std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4000\" height=\"4000\">\n";
+    for (int i = 0; i < paths; i++) {
+        out += "<path d=\"M0 " + std::to_string(i % 4000) +
+               "L4000 4000\" stroke=\"#123\" stroke-width=\"40\"/>\n";
+    }
+    return out + "</svg>\n";
+}
+std::string pcx(std::uint32_t w, std::uint32_t h) {
+    std::string out =
+        std::string("\x0a\x05\x01\x08", 4) + le16(0) + le16(0) + le16(w - 1) + le16(h - 1);
+    out.resize(128, '\0');
+    out[65] = 1;
+    out.replace(66, 2, le16(w));
+    return out;
+}
+std::string gif(std::uint32_t w, std::uint32_t h) {
+    return "GIF89a" + le16(w) + le16(h) + std::string(3, '\0') + "," + le16(0) + le16(0) + le16(w) +
+           le16(h) + std::string("\0\x02\x02\x44\x01\x00;", 8);
+}
+// A baseline frame header of three components, then the end.
+std::string jpeg(std::uint32_t w, std::uint32_t h) {
+    return std::string("\xff\xd8\xff\xc0", 4) + be16(17) + "\x08" + be16(h) + be16(w) + "\x03" +
+           std::string("\x01\x11\x00\x02\x11\x00\x03\x11\x00\xff\xd9", 11);
+}
+// The extended header: a canvas of 24-bit sizes less one.
+std::string webp(std::uint32_t w, std::uint32_t h) {
+    const std::string chunk = "VP8X" + le32(10) + std::string(4, '\0') + le32(w - 1).substr(0, 3) +
+                              le32(h - 1).substr(0, 3);
+    return "RIFF" + le32(4 + chunk.size()) + "WEBP" + chunk;
+}
+
+using Plant = std::function<void(const std::string& path)>;
+
+Plant bytes(std::string content) {
+    return [content](const std::string& path) { testenv::write_file(path, content); };
+}
+
+// The asset's file replaced by what `make` puts at its path (0 on success).
+Plant replaced_by(int (*make)(const char* path)) {
+    return [make](const std::string& path) {
+        std::remove(path.c_str());
+        ASSERT_EQ(make(path.c_str()), 0) << path;
+    };
+}
 
 struct Hostile {
     const char* name;
     const char* asset;
-    std::string bytes;
+    Plant plant;
     const char* reason;
 };
 
@@ -182,38 +328,89 @@ void PrintTo(const Hostile& c, std::ostream* os) {
     *os << c.name;
 }
 
-// A huge picture of mostly nothing compresses to a small file; the decoder used to write
-// outside the rows it had made for the 23171 x 23171 one. A cloud sheet 8192 wide (three cells
-// of 8192 x 8192) made clouds of a quarter of a gigabyte each, and a face 60000 wide took half a
-// second a frame to draw.
+const char* const NOT_PNG = "not a PNG picture";
+const char* const NOT_REGULAR = "not a regular file";
+
+// A few bytes declaring a huge picture in every format SDL_image knows, and the files that
+// crashed the game, hung it or exhausted the machine: only a PNG's header is read, and anything
+// else is refused before a decoder sees it.
 const std::vector<Hostile>& hostile() {
     static const std::vector<Hostile> cases = {
-        {"Face23171Square", "Face", testenv::png_header_only(23171, 23171),
+        // PNGs: a huge picture of mostly nothing compresses to a small file; the decoder used to
+        // write outside the rows it had made for the 23171 x 23171 one. A cloud sheet 8192 wide
+        // made clouds of a quarter of a gigabyte each, and a face 60000 wide took half a second
+        // a frame to draw.
+        {"Png23171Square", "Face", bytes(testenv::png_header_only(23171, 23171)),
          "image is 23171×23171, larger than 8192×8192"},
-        {"CloudSheet8192Wide", "Clouds", testenv::png_header_only(8192, 3 * 8192),
+        {"PngCloudSheet8192Wide", "Clouds", bytes(testenv::png_header_only(8192, 3 * 8192)),
          "image is 8192×24576, larger than 8192×8192"},
-        {"Face60000Wide", "Face", testenv::blank_png(60000, 1),
+        {"Png60000Wide", "Face", bytes(testenv::blank_png(60000, 1)),
          "image is 60000×1, larger than 8192×8192"},
+        {"Pgm", "Face", bytes("P5\n60000 60000\n255\n"), NOT_PNG},
+        {"Ppm", "Face", bytes("P6\n60000 60000\n255\n"), NOT_PNG},
+        {"Pbm", "Face", bytes("P4\n60000 60000\n"), NOT_PNG},
+        {"Ico", "Face", bytes(icon(1, 60000, 60000)), NOT_PNG},
+        {"Cur", "Face", bytes(icon(2, 60000, 60000)), NOT_PNG},
+        {"Tiff", "Face", bytes(tiff(60000, 60000)), NOT_PNG},
+        {"Svg", "Face",
+         bytes("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60000\" height=\"60000\">"
+               "<rect width=\"60000\" height=\"60000\"/></svg>\n"),
+         NOT_PNG},
+        {"SvgOf40000StrokedPaths", "Face", bytes(svg_of_paths(40000)), NOT_PNG},
+        {"Xpm", "Face", bytes(xpm("60000 60000 1 1")), NOT_PNG},
+        {"Xpm100000Square", "Face", bytes(xpm("100000 100000 1 1")), NOT_PNG},
+        {"Xpm100000000CharactersAPixel", "Face", bytes(xpm("1 1 1 100000000")), NOT_PNG},
+        {"Xv", "Face", bytes("P7 332\n#XVVERSION:\n#END_OF_COMMENTS\n60000 60000 255\n"), NOT_PNG},
+        {"Lbm", "Face",
+         bytes("FORM" + be32(40) + "ILBM" + "BMHD" + be32(20) + be16(60000) + be16(60000) +
+               std::string(4, '\0') + "\x08" + std::string(3, '\0') + be16(0) + "\x01\x01" +
+               be16(60000) + be16(60000) + "BODY" + be32(0)),
+         NOT_PNG},
+        {"Xcf", "Face",
+         bytes(std::string("gimp xcf file\0", 14) + be32(60000) + be32(60000) + be32(0)), NOT_PNG},
+        {"Pcx", "Face", bytes(pcx(60000, 60000)), NOT_PNG},
+        {"Tga", "Face",
+         bytes(std::string("\0\0\x02\0\0\0\0\0\0\0\0\0", 12) + le16(60000) + le16(60000) +
+               "\x18\x20"),
+         NOT_PNG},
+        {"Bmp", "Face", bytes("BM" + le32(54) + le32(0) + le32(54) + bitmap_info(60000, 60000)),
+         NOT_PNG},
+        {"Gif", "Face", bytes(gif(60000, 60000)), NOT_PNG},
+        {"Jpeg", "Face", bytes(jpeg(60000, 60000)), NOT_PNG},
+        {"WebP", "Face", bytes(webp(16384, 16384)), NOT_PNG},
+        {"Qoi", "Face",
+         bytes("qoif" + be32(60000) + be32(60000) + "\x04" + std::string(8, '\0') + "\x01"),
+         NOT_PNG},
+        // Not files at all: a FIFO opened for reading waits for a writer, and /dev/zero never
+        // ends. Each is refused before it is opened.
+        {"Fifo", "Face", replaced_by([](const char* p) { return mkfifo(p, 0600); }), NOT_REGULAR},
+        {"LinkToDevZero", "Face",
+         replaced_by([](const char* p) { return symlink("/dev/zero", p); }), NOT_REGULAR},
+        {"Directory", "AButton", replaced_by([](const char* p) { return mkdir(p, 0700); }),
+         NOT_REGULAR},
     };
     return cases;
 }
 
 class HostilePicture : public ::testing::TestWithParam<Hostile> {};
 
-TEST_P(HostilePicture, IsRefusedBeforeDecoding) {
+TEST_P(HostilePicture, IsRefusedBeforeDecodingInBoundedMemory) {
     const Hostile& c = GetParam();
     const AssetChain& asset = asset_named(c.asset);
     ScratchDir dir;
-    testenv::write_file(dir.file(asset.path), c.bytes);
-    GameRun run = testenv::run_game(dir, "20");
-    testenv::expect_no_sanitizer_report(run);
+    c.plant(dir.file(asset.path));
+    const BoundedRun run = run_bounded(dir);
+    EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("runtime error"), std::string::npos) << run.err;
+    EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.status, 1);
+    EXPECT_LT(run.peakKiB, PEAK_KIB);
     std::vector<std::string> chain = asset.chain;
     chain[0] = testenv::image_error(asset.path) + c.reason;
     EXPECT_EQ(testenv::split_lines(run.out), testenv::failed_start(asset, chain, false));
 }
 
-INSTANTIATE_TEST_SUITE_P(FromTheIssue, HostilePicture, ::testing::ValuesIn(hostile()),
+INSTANTIATE_TEST_SUITE_P(AtAPicturePath, HostilePicture, ::testing::ValuesIn(hostile()),
                          [](const ::testing::TestParamInfo<Hostile>& info) {
                              return std::string(info.param.name);
                          });

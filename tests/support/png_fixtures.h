@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testenv {
@@ -104,48 +105,66 @@ inline std::string zlib_zeros(std::uint64_t n) {
     return out;
 }
 
-inline std::string png_with_data(std::uint32_t w, std::uint32_t h, const std::string& data) {
+// A PNG of 8-bit samples, not interlaced, of the given colour type, with `chunks` (name, data)
+// between its header and its data.
+inline std::string png_with_data(std::uint32_t w, std::uint32_t h, char colourType,
+                                 const std::vector<std::pair<const char*, std::string>>& chunks,
+                                 const std::string& data) {
     std::string out = "\x89PNG\r\n\x1a\n";
     std::string ihdr;
     put_be32(ihdr, w);
     put_be32(ihdr, h);
-    ihdr += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA, not interlaced
+    ihdr += std::string(1, '\x08') + colourType + std::string(3, '\0');
     put_chunk(out, "IHDR", ihdr);
+    for (const auto& chunk : chunks) {
+        put_chunk(out, chunk.first, chunk.second);
+    }
     put_chunk(out, "IDAT", data);
     put_chunk(out, "IEND", "");
     return out;
 }
+
+// Colour types.
+const char RGB = 2;
+const char PALETTE = 3;
+const char RGBA = 6;
 
 }  // namespace png_detail
 
 // A w x h RGBA picture, every pixel transparent black. Every row is its filter byte and 4 w
 // bytes, all zero; the file holds about 13 bits per 258 of them.
 inline std::string blank_png(std::uint32_t w, std::uint32_t h) {
-    return png_detail::png_with_data(w, h,
+    return png_detail::png_with_data(w, h, png_detail::RGBA, {},
                                      png_detail::zlib_zeros(std::uint64_t(h) * (1 + 4ull * w)));
 }
 
 // A w x h picture of 8-bit RGB without alpha, every pixel black. With `blackIsClear` a tRNS
 // chunk names black the see-through colour, which decoders give as a colour key.
 inline std::string black_rgb_png(std::uint32_t w, std::uint32_t h, bool blackIsClear) {
-    std::string out = "\x89PNG\r\n\x1a\n";
-    std::string ihdr;
-    png_detail::put_be32(ihdr, w);
-    png_detail::put_be32(ihdr, h);
-    ihdr += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB, not interlaced
-    png_detail::put_chunk(out, "IHDR", ihdr);
+    std::vector<std::pair<const char*, std::string>> chunks;
     if (blackIsClear) {
-        png_detail::put_chunk(out, "tRNS", std::string(6, '\0'));  // 16 bits each of R, G, B
+        chunks.push_back({"tRNS", std::string(6, '\0')});  // 16 bits each of R, G, B
     }
-    png_detail::put_chunk(out, "IDAT",
-                          png_detail::zlib_zeros(static_cast<std::uint64_t>(h) * (1 + 3 * w)));
-    png_detail::put_chunk(out, "IEND", "");
-    return out;
+    return png_detail::png_with_data(w, h, png_detail::RGB, chunks,
+                                     png_detail::zlib_zeros(std::uint64_t(h) * (1 + 3ull * w)));
+}
+
+// A w x h picture of one colour through a palette of one entry, `alpha` its opacity (a tRNS
+// chunk when below 255); decoders give it as 8-bit indexed pixels.
+inline std::string palette_png(std::uint32_t w, std::uint32_t h, std::uint8_t r, std::uint8_t g,
+                               std::uint8_t b, std::uint8_t alpha) {
+    std::vector<std::pair<const char*, std::string>> chunks = {
+        {"PLTE", {static_cast<char>(r), static_cast<char>(g), static_cast<char>(b)}}};
+    if (alpha < 255) {
+        chunks.push_back({"tRNS", std::string(1, static_cast<char>(alpha))});
+    }
+    return png_detail::png_with_data(w, h, png_detail::PALETTE, chunks,
+                                     png_detail::zlib_zeros(std::uint64_t(h) * (1 + w)));
 }
 
 // A picture whose header says w x h and whose data is empty.
 inline std::string png_header_only(std::uint32_t w, std::uint32_t h) {
-    return png_detail::png_with_data(w, h, png_detail::zlib_zeros(0));
+    return png_detail::png_with_data(w, h, png_detail::RGBA, {}, png_detail::zlib_zeros(0));
 }
 
 }  // namespace testenv

@@ -239,7 +239,7 @@ TEST_F(FaceRules, DeadFaceInTheAirIgnoresPresses) {
     EXPECT_FALSE(face.is_alive());
 }
 
-// Without a picture there is nothing to size or to collide with, and nothing breaks.
+// Without a picture there is nothing to size, to collide with or to draw.
 TEST_F(FaceRules, FaceWithoutAPictureHasNoSizeAndNoShape) {
     Face f;
     f.set_scale(4);
@@ -247,7 +247,17 @@ TEST_F(FaceRules, FaceWithoutAPictureHasNoSizeAndNoShape) {
     EXPECT_EQ(f.get_height(), 0);
     f.scale_colliders(4);
     EXPECT_TRUE(f.get_colliders().empty());
+
+    ASSERT_TRUE(testenv::open_video(64, 64)) << SDL_GetError();
+    SDL_SetRenderDrawColor(gRenderer, 1, 2, 3, 255);
+    SDL_RenderClear(gRenderer);
+    testenv::Frame before;
+    ASSERT_TRUE(before.read());
     f.render();
+    testenv::Frame after;
+    ASSERT_TRUE(after.read());
+    testenv::close_video();
+    EXPECT_EQ(after.bytes, before.bytes) << "a face without a picture draws nothing";
 }
 
 TEST_F(FaceRules, NullTextureIsRefused) {

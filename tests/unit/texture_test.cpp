@@ -2,11 +2,9 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "byte_order.h"
 #include "png_fixtures.h"
 #include "stdout_capture.h"
 #include "test_env.h"
@@ -14,9 +12,6 @@
 #include "util.h"
 
 namespace {
-
-using testenv::le16;
-using testenv::le32;
 
 // A pixel of a fixture image: alpha 0 is see-through whatever its colour.
 struct Px {
@@ -290,11 +285,13 @@ TEST_F(TextureTest, PixelFormatIsSetByTheFirstImageOnly) {
     EXPECT_TRUE(text.get_pixel_colliders().empty());
     EXPECT_EQ(gPixelFormat, 0u) << "text must not set the pixel format";
 
+    // Every picture comes out with alpha, so that render targets of its format keep it.
     Texture t;
     ASSERT_TRUE(t.create_texture_from_file(rgb.c_str(), false));
-    EXPECT_EQ(gPixelFormat, static_cast<Uint32>(SDL_PIXELFORMAT_RGB24));
+    EXPECT_EQ(gPixelFormat, static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32));
+    gPixelFormat = SDL_PIXELFORMAT_ARGB8888;  // as if another picture had come first
     ASSERT_TRUE(t.create_texture_from_file(rgba.c_str(), false));
-    EXPECT_EQ(gPixelFormat, static_cast<Uint32>(SDL_PIXELFORMAT_RGB24));
+    EXPECT_EQ(gPixelFormat, static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888));
 
     text.free_texture();
     TTF_CloseFont(font);
@@ -503,266 +500,6 @@ TEST_F(TextureTest, AlphaAndColourModulation) {
     EXPECT_EQ(r, 59);
     EXPECT_EQ(g, 89);
     EXPECT_EQ(b, 152);
-}
-
-// ---- Picture sizes ----
-
-std::string be32(std::uint32_t v) {
-    std::string out;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out += static_cast<char>((v >> shift) & 0xff);
-    }
-    return out;
-}
-
-// A picture descriptor and its data: LZW codes of 3 bits (code size 2) giving a clear code,
-// one pixel and the end code; the rest of the picture stays 0.
-std::string gif_picture(std::uint32_t w, std::uint32_t h, char codeSize = 2) {
-    return "," + le16(0) + le16(0) + le16(w) + le16(h) + std::string("\0", 1) + codeSize +
-           std::string("\x02\x44\x01\x00", 4);
-}
-// A 1 x 1 screen without colours, the blocks, the trailer.
-std::string gif_file(const std::string& blocks) {
-    return "GIF89a" + le16(1) + le16(1) + std::string(3, '\0') + blocks + ";";
-}
-
-// Every pixel opaque black: runs of the starting pixel, then the end marker.
-std::string qoi_file(std::uint32_t w, std::uint32_t h) {
-    std::string out = "qoif" + be32(w) + be32(h) + std::string("\x04\x00", 2);
-    for (std::uint64_t left = std::uint64_t(w) * h; left > 0;) {
-        const std::uint64_t run = left < 62 ? left : 62;
-        out += static_cast<char>(0xC0 | (run - 1));
-        left -= run;
-    }
-    return out + std::string(7, '\0') + "\x01";
-}
-
-std::string webp_file(const char* kind, const std::string& payload) {
-    const std::string chunk = std::string(kind, 4) + le32(payload.size()) + payload;
-    return "RIFF" + le32(4 + chunk.size()) + "WEBP" + chunk;
-}
-std::string webp_lossless(std::uint32_t w, std::uint32_t h) {
-    return webp_file("VP8L", "\x2f" + le32((w - 1) | (h - 1) << 14) + std::string(16, '\0'));
-}
-std::string webp_lossy(std::uint32_t w, std::uint32_t h) {
-    return webp_file("VP8 ", std::string("\x10\x02\x00\x9d\x01\x2a", 6) + le16(w) + le16(h) +
-                                 std::string(16, '\0'));
-}
-std::string webp_extended(std::uint32_t w, std::uint32_t h) {
-    return webp_file("VP8X", std::string(4, '\0') + le32(w - 1).substr(0, 3) +
-                                 le32(h - 1).substr(0, 3) + std::string(16, '\0'));
-}
-
-// The 128-byte header of an 8-bit, one-plane, run-length coded picture; no data.
-std::string pcx_header(std::uint32_t w, std::uint32_t h) {
-    std::string out =
-        std::string("\x0a\x05\x01\x08", 4) + le16(0) + le16(0) + le16(w - 1) + le16(h - 1);
-    out.resize(128, '\0');
-    out[65] = 1;
-    out.replace(66, 2, le16(w));
-    return out;
-}
-
-std::string xcf_header(std::uint32_t w, std::uint32_t h) {
-    return std::string("gimp xcf file\0", 14) + be32(w) + be32(h) + std::string(16, '\0');
-}
-
-// A BMP whose 12-byte info header has 16-bit sizes; no pixels.
-std::string bmp_core_header(std::uint32_t w, std::uint32_t h) {
-    return "BM" + le32(26) + le32(0) + le32(26) + le32(12) + le16(w) + le16(h) + le16(1) + le16(24);
-}
-
-std::string pgm_file(std::uint32_t w, std::uint32_t h) {
-    return "P5\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n" +
-           std::string(std::size_t(w) * h, '\0');
-}
-
-// Uncompressed 24-bit, rows from the top.
-std::string tga_file(std::uint32_t w, std::uint32_t h) {
-    return std::string("\0\0\x02\0\0\0\0\0\0\0\0\0", 12) + le16(w) + le16(h) + "\x18\x20" +
-           std::string(std::size_t(w) * h * 3, '\0');
-}
-
-std::string saved_bmp(int w, int h) {
-    SDL_Surface* s = make_rgb_surface(w, h);
-    SDL_RWops* out = SDL_RWFromFile("saved.bmp", "wb");
-    SDL_SaveBMP_RW(s, out, 1);
-    SDL_FreeSurface(s);
-    return testenv::read_file("saved.bmp");
-}
-
-std::string saved_jpeg(int w, int h) {
-    SDL_Surface* s = make_rgb_surface(w, h);
-    IMG_SaveJPG(s, "saved.jpg", 90);
-    SDL_FreeSurface(s);
-    return testenv::read_file("saved.jpg");
-}
-
-// How a load of a picture ends.
-enum class Outcome {
-    LOADS,         // and has the size given
-    REFUSED,       // for its size, with the reason given
-    NOT_FOR_SIZE,  // may fail, but for another reason (its data is missing)
-};
-
-struct SizeCase {
-    const char* why;
-    const char* name;  // the file's name: the content, not the name, says what it is
-    std::string bytes;
-    Outcome outcome;
-    int w, h;                 // of a picture that loads
-    const char* reason = "";  // for a refused one
-};
-
-// Each format with a header reader has a case that reads it, and each without one a case of the
-// check right after decoding. Most pictures to be refused are ones a decoder would take, so
-// that nothing but the size refuses them.
-TEST_F(TextureTest, PicturesOverTheLimitsAreRefusedAndThoseAtThemLoad) {
-    std::string topDown = saved_bmp(1, 8193);
-    topDown.replace(22, 4, le32(static_cast<std::uint32_t>(-8193)));
-    const SizeCase cases[] = {
-        {"PNG at the side limit", "wide.png", testenv::blank_png(8192, 1), Outcome::LOADS, 8192, 1},
-        {"PNG at the side limit", "tall.png", testenv::blank_png(1, 8192), Outcome::LOADS, 1, 8192},
-        {"PNG at both limits: as wide as allowed, 2^24 pixels", "full.png",
-         testenv::blank_png(8192, 2048), Outcome::LOADS, 8192, 2048},
-        {"PNG a column too wide", "p.png", testenv::blank_png(8193, 1), Outcome::REFUSED, 0, 0,
-         "image is 8193×1, larger than 8192×8192"},
-        {"PNG a row too tall", "p.png", testenv::blank_png(1, 8193), Outcome::REFUSED, 0, 0,
-         "image is 1×8193, larger than 8192×8192"},
-        {"PNG a row of pixels too many", "p.png", testenv::blank_png(8192, 2049), Outcome::REFUSED,
-         0, 0, "image is 8192×2049, more than 16777216 pixels"},
-        {"PNG a column of pixels too many", "p.png", testenv::blank_png(4097, 4096),
-         Outcome::REFUSED, 0, 0, "image is 4097×4096, more than 16777216 pixels"},
-        {"PNG sides that overflow 32 bits when multiplied", "p.png",
-         testenv::png_header_only(4294967295u, 4294967295u), Outcome::REFUSED, 0, 0,
-         "image is 4294967295×4294967295, larger than 8192×8192"},
-        {"PNG cut inside its header", "p.png", testenv::blank_png(1, 1).substr(0, 20),
-         Outcome::REFUSED, 0, 0, "cannot read the image size from its header"},
-        {"PNG whose first chunk is not IHDR", "p.png",
-         testenv::blank_png(1, 1).replace(12, 4, "IDAT"), Outcome::REFUSED, 0, 0,
-         "cannot read the image size from its header"},
-        {"BMP at the limit", "p.png", saved_bmp(8192, 1), Outcome::LOADS, 8192, 1},
-        {"BMP too wide", "p.png", saved_bmp(8193, 1), Outcome::REFUSED, 0, 0,
-         "image is 8193×1, larger than 8192×8192"},
-        {"BMP too tall, rows stored top down", "p.png", topDown, Outcome::REFUSED, 0, 0,
-         "image is 1×8193, larger than 8192×8192"},
-        {"BMP with an old header too wide", "p.png", bmp_core_header(8193, 1), Outcome::REFUSED, 0,
-         0, "image is 8193×1, larger than 8192×8192"},
-        {"JPEG at the limit", "p.png", saved_jpeg(8192, 8), Outcome::LOADS, 8192, 8},
-        {"JPEG too wide", "p.png", saved_jpeg(8193, 8), Outcome::REFUSED, 0, 0,
-         "image is 8193×8, larger than 8192×8192"},
-        {"GIF at the limit", "p.png", gif_file(gif_picture(8192, 1)), Outcome::LOADS, 8192, 1},
-        {"GIF too wide", "p.png", gif_file(gif_picture(8193, 1)), Outcome::REFUSED, 0, 0,
-         "image is 8193×1, larger than 8192×8192"},
-        {"GIF too wide after a comment", "p.png",
-         gif_file(std::string("!\xfe\x05hello\0", 9) + gif_picture(1, 8193)), Outcome::REFUSED, 0,
-         0, "image is 1×8193, larger than 8192×8192"},
-        {"GIF too wide after a picture the decoder skips", "p.png",
-         gif_file(gif_picture(1, 1, 13) + gif_picture(8193, 1)), Outcome::REFUSED, 0, 0,
-         "image is 8193×1, larger than 8192×8192"},
-        {"GIF without a picture", "p.png", gif_file(""), Outcome::REFUSED, 0, 0,
-         "cannot read the image size from its header"},
-        {"WebP lossless at the limit", "p.png", webp_lossless(8192, 1), Outcome::NOT_FOR_SIZE, 0,
-         0},
-        {"WebP lossless too tall", "p.png", webp_lossless(1, 8193), Outcome::REFUSED, 0, 0,
-         "image is 1×8193, larger than 8192×8192"},
-        {"WebP lossy too wide", "p.png", webp_lossy(8193, 1), Outcome::REFUSED, 0, 0,
-         "image is 8193×1, larger than 8192×8192"},
-        {"WebP extended canvas too wide", "p.png", webp_extended(16384, 1), Outcome::REFUSED, 0, 0,
-         "image is 16384×1, larger than 8192×8192"},
-        {"QOI at the limit", "p.png", qoi_file(8192, 1), Outcome::LOADS, 8192, 1},
-        {"QOI too wide", "p.png", qoi_file(8193, 1), Outcome::REFUSED, 0, 0,
-         "image is 8193×1, larger than 8192×8192"},
-        {"PCX at the limit", "p.png", pcx_header(8192, 1), Outcome::NOT_FOR_SIZE, 0, 0},
-        {"PCX too wide", "p.png", pcx_header(8193, 1), Outcome::REFUSED, 0, 0,
-         "image is 8193×1, larger than 8192×8192"},
-        {"XCF too wide", "p.png", xcf_header(8193, 1), Outcome::REFUSED, 0, 0,
-         "image is 8193×1, larger than 8192×8192"},
-        // Sizes in text: checked once decoded.
-        {"PGM at the limit", "p.png", pgm_file(8192, 1), Outcome::LOADS, 8192, 1},
-        {"PGM too wide", "p.png", pgm_file(8193, 1), Outcome::REFUSED, 0, 0,
-         "image is 8193×1, larger than 8192×8192"},
-        // No signature: a file named so is one, whatever it holds.
-        {"TGA at the limit", "p.tga", tga_file(1, 8192), Outcome::LOADS, 1, 8192},
-        {"TGA too tall", "p.tga", tga_file(1, 8193), Outcome::REFUSED, 0, 0,
-         "image is 1×8193, larger than 8192×8192"},
-    };
-    for (const SizeCase& c : cases) {
-        SCOPED_TRACE(c.why);
-        const std::string path = dir.file(c.name);
-        testenv::write_file(path, c.bytes);
-        Texture t;
-        StdoutCapture out;
-        const bool loaded = t.create_texture_from_file(path.c_str(), false);
-        const std::string printed = out.finish();
-        const std::string prefix =
-            "ERROR:  Could not create surface from '" + path + "':  IMG Error:  ";
-        if (c.outcome == Outcome::LOADS) {
-            EXPECT_TRUE(loaded) << printed;
-            EXPECT_EQ(t.get_texture_width(), c.w);
-            EXPECT_EQ(t.get_texture_height(), c.h);
-            continue;
-        }
-        EXPECT_FALSE(loaded);
-        EXPECT_EQ(t.get_sdl_texture(), nullptr);
-        EXPECT_EQ(live_sdl_textures(), liveAtStart);
-        if (c.outcome == Outcome::NOT_FOR_SIZE) {
-            EXPECT_EQ(printed.find("image is "), std::string::npos) << printed;
-            EXPECT_EQ(printed.find("image size"), std::string::npos) << printed;
-            continue;
-        }
-        EXPECT_EQ(printed, prefix + c.reason + "\n");
-    }
-}
-
-}  // namespace
-
-namespace {
-
-// The colour of the top-left pixel of a freshly loaded picture, as RGBA.
-std::vector<Uint8> first_pixel(const std::string& path) {
-    SDL_Surface* s = load_image(path.c_str());
-    if (!s) {
-        return {};
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-    const Uint8* p = static_cast<const Uint8*>(rgba->pixels);
-    std::vector<Uint8> px(p, p + 4);
-    SDL_FreeSurface(rgba);
-    return px;
-}
-
-// A new game loads every picture again; a picture decoded before is handed out again only while
-// its file is the very same, so art changed on disk between games is what the next game shows,
-// and a file gone or grown too large fails as it would on its first load.
-TEST_F(TextureTest, PicturesLoadedAgainFollowTheirFiles) {
-    Picture red(2, row_of(2, Px{250, 0, 0, 255}));
-    Picture blue(2, row_of(2, Px{0, 0, 250, 255}));
-    const std::string path = png("art.png", make_rgba_surface(red));
-    EXPECT_EQ(first_pixel(path), (std::vector<Uint8>{250, 0, 0, 255}));
-    EXPECT_EQ(first_pixel(path), (std::vector<Uint8>{250, 0, 0, 255})) << "loaded again";
-
-    // Rewritten in place: same name, same size on disk, other pixels.
-    png("art.png", make_rgba_surface(blue));
-    EXPECT_EQ(first_pixel(path), (std::vector<Uint8>{0, 0, 250, 255}));
-
-    // Each load is the caller's own surface: spoiling one leaves the next untouched.
-    SDL_Surface* mine = load_image(path.c_str());
-    ASSERT_NE(mine, nullptr);
-    SDL_FillRect(mine, nullptr, 0);
-    SDL_FreeSurface(mine);
-    EXPECT_EQ(first_pixel(path), (std::vector<Uint8>{0, 0, 250, 255}));
-
-    testenv::write_file(path, testenv::png_header_only(8193, 1));
-    EXPECT_EQ(load_image(path.c_str()), nullptr);
-    EXPECT_NE(std::string(SDL_GetError()).find("larger than 8192"), std::string::npos)
-        << SDL_GetError();
-
-    std::remove(path.c_str());
-    EXPECT_EQ(load_image(path.c_str()), nullptr);
-    EXPECT_NE(std::string(SDL_GetError()).find("art.png"), std::string::npos) << SDL_GetError();
-    forget_loaded_images();
 }
 
 }  // namespace
