@@ -119,15 +119,8 @@ void forget(size_t i) {
     keptImages.erase(keptImages.begin() + static_cast<long>(i));
 }
 
-// A new picture for this path replaces the old one; past the bound the oldest go. A picture
-// larger than the bound is not kept.
+// Past the bound the oldest go; a picture larger than the bound is not kept.
 void keep(const char* path, const struct stat& file, SDL_Surface* surface) {
-    for (size_t i = 0; i < keptImages.size(); i++) {
-        if (keptImages[i].path == path) {
-            forget(i);
-            break;
-        }
-    }
     const size_t bytes = pixel_bytes(surface);
     if (bytes > KEPT_IMAGE_BYTES) {
         return;
@@ -154,11 +147,13 @@ SDL_Surface* load_image(const char* path) {
         SDL_SetError("not a regular file");
         return nullptr;
     }
-    if (found) {
-        for (const KeptImage& kept : keptImages) {
-            if (kept.path == path && same_file(kept.file, file)) {
-                return SDL_DuplicateSurface(kept.surface);
+    for (size_t i = 0; i < keptImages.size(); i++) {
+        if (keptImages[i].path == path) {
+            if (found && same_file(keptImages[i].file, file)) {
+                return SDL_DuplicateSurface(keptImages[i].surface);
             }
+            forget(i);  // the file changed or is gone: its old picture is of no more use
+            break;
         }
     }
     SDL_Surface* surface = decode_png(path);

@@ -282,6 +282,7 @@ TEST_F(PictureTest, PicturesLoadedAgainFollowTheirFiles) {
     std::remove(path.c_str());
     EXPECT_EQ(load_image(path.c_str()), nullptr);
     EXPECT_NE(std::string(SDL_GetError()).find("art.png"), std::string::npos) << SDL_GetError();
+    EXPECT_EQ(kept_image_bytes(), 0u) << "the picture of a file that is gone is still kept";
 }
 
 // Pictures at the limits take 64 MiB each: the pictures kept between games stay within their
