@@ -200,7 +200,8 @@ const bool SANITIZED = false;
 #endif
 const rlim_t ADDRESS_SPACE = rlim_t{768} << 20;
 // Far below what any of these files made the decoders take (0.4 to 3.5 GB), far above what the
-// game takes to refuse one: about 20 MB, 30 MB under the sanitizers.
+// game takes to refuse one: about 20 MB, 30 MB under the sanitizers. The kernel's count starts
+// with this program's own pages, shared with the child until it starts the game.
 const long PEAK_KIB = 300 * 1024;
 const unsigned HANG_SECONDS = 60;
 
