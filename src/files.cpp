@@ -168,25 +168,34 @@ bool Files::open_file(const char* path, const char* mode) {
 }
 
 bool Files::read_score() {
-    if (!open_file(dataPath.c_str(), "rb")) {
+    // Without waiting: a pipe in the file's place must not hold start-up until someone writes
+    // to it. Only a plain file is read; anything else is left alone.
+    const int fd = open(dataPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int openError = errno;
+    struct stat st {};
+    const bool plain = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    stream = plain ? fdopen(fd, "rb") : nullptr;
+    if (!stream) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
         // Only a file that is not there may be made anew: one that is there but cannot be read
-        // (its permissions, a loop of links) may hold a score worth more than this run's.
-        keepFile = errno != ENOENT;
+        // (its permissions, a loop of links, a folder) may hold a score worth more than this
+        // run's.
+        keepFile = fd >= 0 || openError != ENOENT;
         printf("WARNING:  Could not read from data file '%s' \n", dataPath.c_str());
         return false;
     }
     unsigned char bytes[4];
     size_t got = fread(bytes, 1, sizeof bytes, stream);
-    // A folder in place of the file opens fine on Linux but fails to read.
     bool failed = ferror(stream) != 0;
     fclose(stream);
     stream = nullptr;
+    keepFile = failed;
     if (failed) {
-        keepFile = true;
         printf("WARNING:  Could not read from data file '%s' \n", dataPath.c_str());
         return false;
     }
-    keepFile = false;
     // A short file still counts as read; it just holds no score, so the current one stays.
     if (got == sizeof bytes) {
         gHighScore = decode_score(bytes);

@@ -153,19 +153,35 @@ TEST(BestScoreFile, MissingFileIsCreatedHoldingZero) {
     EXPECT_EQ(read_file(dir.file("data/gb.dat")), score_bytes(0));
 }
 
-TEST(BestScoreFile, FolderInItsPlaceIsReportedAndKept) {
-    ScratchDir dir;
-    ASSERT_EQ(mkdir(dir.file("data/gb.dat").c_str(), 0755), 0);
-    GameRun run = run_game(dir);
-    expect_no_sanitizer_report(run);
-    EXPECT_EQ(run.status, 0);
+// Something other than a file in its place is neither read nor replaced, and a pipe there does
+// not hold start-up.
+TEST(BestScoreFile, NoFileInItsPlaceIsReportedAndKept) {
+    struct PlaceCase {
+        const char* what;
+        const char* setup;  // shell commands run in the data folder
+        const char* check;  // true afterwards
+    };
+    const PlaceCase cases[] = {
+        {"a folder", "mkdir gb.dat", "test -d gb.dat"},
+        {"a pipe", "mkfifo gb.dat", "test -p gb.dat"},
+        {"a link to /dev/zero", "ln -s /dev/zero gb.dat", "test -L gb.dat -a -c gb.dat"},
+    };
     const std::string cannotWrite =
         "WARNING:  Could not open data file 'data/gb.dat' for writing\n";
-    EXPECT_EQ(run.out, "WARNING:  Could not read from data file 'data/gb.dat' \n" + cannotWrite +
-                           cannotWrite);
-    struct stat st;
-    ASSERT_EQ(stat(dir.file("data/gb.dat").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    for (const PlaceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        int status = 0;
+        testenv::run_command("cd '" + dir.file("data") + "' && " + c.setup, &status);
+        ASSERT_EQ(status, 0);
+        GameRun run = run_game(dir);
+        expect_no_sanitizer_report(run);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "WARNING:  Could not read from data file 'data/gb.dat' \n" +
+                               cannotWrite + cannotWrite);
+        testenv::run_command("cd '" + dir.file("data") + "' && " + c.check, &status);
+        EXPECT_EQ(status, 0) << "it was changed";
+    }
 }
 
 // Permissions do not stop root: as root, the game runs as "nobody", whom they do stop.
