@@ -108,9 +108,31 @@ long memory_tell(void* source) {
     return static_cast<long>(static_cast<MemoryFile*>(source)->at);
 }
 
+// How many packets an Ogg file holds (header packets included), read from its page headers.
+long long count_packets(const std::vector<Uint8>& bytes) {
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    long long packets = 0;
+    char* to = ogg_sync_buffer(&sync, static_cast<long>(bytes.size()));
+    if (to) {
+        std::memcpy(to, bytes.data(), bytes.size());
+        ogg_sync_wrote(&sync, static_cast<long>(bytes.size()));
+        ogg_page page;
+        // A negative answer means bytes skipped on the way to the next page.
+        for (int got; (got = ogg_sync_pageout(&sync, &page)) != 0;) {
+            if (got > 0) {
+                packets += ogg_page_packets(&page);
+            }
+        }
+    }
+    ogg_sync_clear(&sync);
+    return packets;
+}
+
 // The game's effects are Ogg Vorbis and short: anything else is refused before the mixer
-// decodes it. The length is the one the stream states (the position of its last page), read
-// without decoding.
+// decodes it, without decoding it here either. The length a stream states (the position of
+// its last page) is only its own word, so the decoder's output is also bounded from the
+// packets: none decodes to more than half the stream's long block.
 bool is_short_ogg_vorbis(const char* path, const std::vector<Uint8>& bytes) {
     if (bytes.size() < 4 || std::memcmp(bytes.data(), "OggS", 4) != 0) {
         SDL_SetError("'%s' is not Ogg Vorbis", path);
@@ -123,37 +145,46 @@ bool is_short_ogg_vorbis(const char* path, const std::vector<Uint8>& bytes) {
         SDL_SetError("'%s' is not Ogg Vorbis", path);
         return false;
     }
+    // Over every chained stream: the stated seconds, and the slowest rate, the longest block
+    // and the most channels, which bound what the packets can decode to.
+    double stated = 0;
+    long minRate = 0;
+    int maxBlock = 0;
+    int maxChannels = 0;
+    bool valid = true;
+    for (long i = 0; i < ov_streams(&vf) && valid; i++) {
+        vorbis_info* info = ov_info(&vf, static_cast<int>(i));
+        const ogg_int64_t frames = ov_pcm_total(&vf, static_cast<int>(i));
+        valid = info && info->rate > 0 && frames >= 0;
+        if (valid) {
+            stated += static_cast<double>(frames) / info->rate;
+            minRate = minRate == 0 ? info->rate : std::min(minRate, info->rate);
+            maxBlock = std::max(maxBlock, vorbis_info_blocksize(info, 1));
+            maxChannels = std::max(maxChannels, info->channels);
+        }
+    }
+    ov_clear(&vf);
+    if (!valid) {
+        SDL_SetError("'%s' does not state its length", path);
+        return false;
+    }
+    if (stated > MAX_SOUND_SECONDS) {
+        SDL_SetError("'%s' lasts %.0f s, more than %d s", path, stated, MAX_SOUND_SECONDS);
+        return false;
+    }
+    const double frames = static_cast<double>(count_packets(bytes)) * (maxBlock / 2);
+    if (frames / minRate > MAX_SOUND_SECONDS) {
+        SDL_SetError("'%s' could decode to %.0f s, more than %d s", path, frames / minRate,
+                     MAX_SOUND_SECONDS);
+        return false;
+    }
     int deviceRate = 0;
     if (Mix_QuerySpec(&deviceRate, nullptr, nullptr) == 0) {
         deviceRate = MIX_DEFAULT_FREQUENCY;
     }
-    // Seconds, and samples of all channels before conversion, over every chained stream.
-    double seconds = 0;
-    double samples = 0;
-    bool stated = true;
-    for (long i = 0; i < ov_streams(&vf); i++) {
-        const vorbis_info* info = ov_info(&vf, static_cast<int>(i));
-        const ogg_int64_t frames = ov_pcm_total(&vf, static_cast<int>(i));
-        if (!info || info->rate <= 0 || frames < 0) {
-            stated = false;
-            break;
-        }
-        seconds += static_cast<double>(frames) / info->rate;
-        samples += static_cast<double>(frames) * info->channels;
-    }
-    ov_clear(&vf);
-    if (!stated) {
-        SDL_SetError("'%s' does not state its length", path);
-        return false;
-    }
-    if (seconds > MAX_SOUND_SECONDS) {
-        SDL_SetError("'%s' lasts %.0f s, more than %d s", path, seconds, MAX_SOUND_SECONDS);
-        return false;
-    }
-    const double maxSamples = 2.0 * MAX_SOUND_SECONDS * deviceRate;
-    if (samples > maxSamples) {
-        SDL_SetError("'%s' holds %.0f samples, more than %d s of stereo at %d Hz", path, samples,
-                     MAX_SOUND_SECONDS, deviceRate);
+    if (frames * maxChannels > 2.0 * MAX_SOUND_SECONDS * deviceRate) {
+        SDL_SetError("'%s' could decode to %.0f samples, more than %d s of stereo at %d Hz", path,
+                     frames * maxChannels, MAX_SOUND_SECONDS, deviceRate);
         return false;
     }
     return true;

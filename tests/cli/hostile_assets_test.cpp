@@ -92,10 +92,10 @@ void make_midi(const std::string& path) {
                                   testenv::be32(static_cast<std::uint32_t>(track.size())) + track);
 }
 
-// The first page of an Ogg file as libogg sees it: header and body inside `bytes`.
-ogg_page first_page(std::string& bytes) {
+// The page of an Ogg file at `at` as libogg sees it: header and body inside `bytes`.
+ogg_page page_at(std::string& bytes, size_t at) {
     ogg_page page{};
-    auto* data = reinterpret_cast<unsigned char*>(&bytes[0]);
+    auto* data = reinterpret_cast<unsigned char*>(&bytes[at]);
     page.header = data;
     page.header_len = 27 + data[26];
     page.body = data + page.header_len;
@@ -114,19 +114,25 @@ std::int64_t stated_samples(const std::string& bytes) {
     return granule;
 }
 
-// The game's own sound effect with the sample rate of its identification header changed (and
-// its page checksum made anew): the same samples, stated to last samples / rate seconds.
-void set_ogg_rate(const std::string& path, std::uint32_t rate) {
+// The game's own sound effect with the sample rate of its identification header changed and,
+// when `samples` is not negative, the position of its last page (each page's checksum made
+// anew): the same packets, stated to hold `samples` (or as many as they do) at `rate`.
+void set_ogg_rate(const std::string& path, std::uint32_t rate, std::int64_t samples = -1) {
     std::string bytes = testenv::read_file(path);
-    ogg_page page = first_page(bytes);
-    ASSERT_EQ(std::memcmp(page.body, "\x01vorbis", 7), 0);
+    ogg_page first = page_at(bytes, 0);
+    ASSERT_EQ(std::memcmp(first.body, "\x01vorbis", 7), 0);
     const std::string le = testenv::le32(rate);
-    std::memcpy(page.body + 12, le.data(), 4);
-    ogg_page_checksum_set(&page);
+    std::memcpy(first.body + 12, le.data(), 4);
+    ogg_page_checksum_set(&first);
+    if (samples >= 0) {
+        ogg_page last = page_at(bytes, bytes.rfind("OggS"));
+        std::memcpy(last.header + 6, &samples, 8);  // little-endian, as the host here
+        ogg_page_checksum_set(&last);
+    }
     testenv::write_file(path, bytes);
 }
 
-// The rate at which the file's samples last `seconds` (rounded up: at most that long).
+// The rate at which the file's samples are stated to last `seconds` (at most that long).
 std::uint32_t rate_for(const std::string& path, double seconds) {
     const std::int64_t samples = stated_samples(testenv::read_file(path));
     return static_cast<std::uint32_t>(static_cast<double>(samples) / seconds + 0.999999);
@@ -175,6 +181,9 @@ const std::vector<HostileCase>& hostile_cases() {
         {"SoundModule", "FlapSound", make_module, "is not Ogg Vorbis"},
         {"SoundMidi", "ScoreSound", make_midi, "is not Ogg Vorbis"},
         {"SoundOgg1Hz", "PunchSound", [](const std::string& p) { set_ogg_rate(p, 1); }, "lasts "},
+        // Hours of sound at 1 Hz whose last page says 30 s.
+        {"SoundOggLyingLength", "FlapSound", [](const std::string& p) { set_ogg_rate(p, 1, 30); },
+         "could decode to "},
         {"SoundOggJustOver60s", "ScoreSound",
          [](const std::string& p) { set_ogg_rate(p, rate_for(p, 60.5) - 1); }, "lasts 6"},
         {"MusicPipe", "Music", make_fifo, "is not a regular file"},
@@ -218,13 +227,14 @@ INSTANTIATE_TEST_SUITE_P(Every, HostileAsset, ::testing::ValuesIn(hostile_cases(
                              return std::string(info.param.name);
                          });
 
-// At the bound the sound loads: every effect stated to last 60 s (its samples at a low rate,
-// converted to the device's rate on loading), and the game runs within the same memory.
-TEST(HostileAssetBounds, EffectsOfSixtySecondsLoad) {
+// Long effects within the bound load: every effect stated to last 30 s (its samples at a low
+// rate, whose packets could decode to about 50 s, converted to the device's rate on loading),
+// and the game runs within the same memory.
+TEST(HostileAssetBounds, LongEffectsWithinTheBoundLoad) {
     ScratchDir dir;
     for (const char* name : {"PunchSound", "FlapSound", "ScoreSound"}) {
         const std::string path = dir.file(asset_named(name).path);
-        set_ogg_rate(path, rate_for(path, 60));
+        set_ogg_rate(path, rate_for(path, 30));
     }
     GameRun run = testenv::run_game(dir, "2", memory_limit_prefix());
     testenv::expect_no_sanitizer_report(run);
