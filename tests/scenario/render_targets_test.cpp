@@ -7,6 +7,8 @@
 // over without the event proves that the comparison sees the paint.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <vector>
 
 #include "clouds.h"
@@ -180,3 +182,21 @@ TEST(RenderTargets, LostRendererMakesEveryTextureAgain) {
 }
 
 }  // namespace
+
+// A renderer lost while a picture can no longer be loaded ends the game through the normal
+// shutdown, after a last pass that must still draw safely.
+TEST(RenderTargets, LostRendererWithoutItsPicturesEndsTheGame) {
+    Game game(SEED, TIME_DAY);
+    ASSERT_TRUE(game.ok());
+    game.frames(3);
+    ASSERT_EQ(unlink("data/gfx/abutton.png"), 0);
+    push_event(SDL_RENDER_DEVICE_RESET);
+    game.frame();
+    EXPECT_TRUE(gQuit);
+    EXPECT_EQ(gFace, nullptr);
+    EXPECT_EQ(gClouds, nullptr);
+    for (Texture* t :
+         {gAButton, gIntroText, gIntroTextShadow, gCreditsText1, gCreditsText2, gCreditsText3}) {
+        EXPECT_NE(t, nullptr);
+    }
+}
