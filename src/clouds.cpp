@@ -41,7 +41,7 @@ void Clouds::free_textures() {
 
 void Clouds::add_cloud() {
     const int w = sheet ? clips[0].w : 0;
-    CloudStruct cloud{nullptr, gWidth, 0, w, w};
+    CloudStruct cloud{nullptr, gWidth, 0, w, w, 0};
 
     // The random number is drawn even when there is no room, so that every cloud takes the same
     // three draws. In a window 62 pixels high the range is empty and the cloud starts at the top;
@@ -50,30 +50,16 @@ void Clouds::add_cloud() {
     const int range = bHeight - 50;
     const int ry = rand();
     cloud.y = range != 0 ? ry % range : 0;
-
-    cloud.texture = create_target_texture(w, w);
-    // Without its own target the drawing below would land on the window: the cloud then goes
-    // without a picture, like one whose texture could not be made.
-    if (cloud.texture && SDL_SetRenderTarget(gRenderer, cloud.texture) != 0) {
-        destroy_sdl_texture(cloud.texture);
-    }
-    if (cloud.texture) {
-        SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 0);
-        SDL_RenderClear(gRenderer);
-    }
-    const int cell = rand() % 3;
-    if (cloud.texture) {
-        // Copied, not blended: blending the soft edges onto the transparent black picture
-        // would darken them, and every cloud would wear a grey rim on the sky.
-        SDL_Texture* cells = sheet->get_sdl_texture();
-        SDL_SetTextureBlendMode(cells, SDL_BLENDMODE_NONE);
-        sheet->render(0, 0, w, w, &clips[cell]);
-        SDL_SetTextureBlendMode(cells, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderTarget(gRenderer, nullptr);
-    }
-
+    cloud.cell = rand() % 3;
     // Never fully opaque.
     const Uint8 alpha = static_cast<Uint8>(rand() % 191 + 64);
+
+    // A cloud whose picture cannot be drawn goes without one, like one whose texture could not
+    // be made.
+    cloud.texture = create_target_texture(w, w);
+    if (cloud.texture && !compose(cloud)) {
+        destroy_sdl_texture(cloud.texture);
+    }
     if (cloud.texture) {
         SDL_SetTextureAlphaMod(cloud.texture, alpha);
         if (currentTimeOfDay == TIME_NIGHT) {
@@ -82,6 +68,30 @@ void Clouds::add_cloud() {
         }
     }
     clouds.push_back(cloud);
+}
+
+void Clouds::redraw_targets() {
+    for (const CloudStruct& cloud : clouds) {
+        compose(cloud);
+    }
+}
+
+// The cloud's cell of the sheet into its own picture, which starts fully transparent. False
+// without its own target, where the drawing would land on the window.
+bool Clouds::compose(const CloudStruct& cloud) {
+    if (!cloud.texture || !sheet || SDL_SetRenderTarget(gRenderer, cloud.texture) != 0) {
+        return false;
+    }
+    SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 0);
+    SDL_RenderClear(gRenderer);
+    // Copied, not blended: blending the soft edges onto the transparent black picture would
+    // darken them, and every cloud would wear a grey rim on the sky.
+    SDL_Texture* cells = sheet->get_sdl_texture();
+    SDL_SetTextureBlendMode(cells, SDL_BLENDMODE_NONE);
+    sheet->render(0, 0, cloud.w, cloud.w, &clips[cloud.cell]);
+    SDL_SetTextureBlendMode(cells, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(gRenderer, nullptr);
+    return true;
 }
 
 void Clouds::update() {

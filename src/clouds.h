@@ -13,6 +13,7 @@ struct CloudStruct {
     int y;
     int w;
     int h;
+    int cell;  // which picture of the sheet it shows, kept to draw it again
 };
 
 class Clouds {
@@ -25,6 +26,8 @@ public:
     bool init();
     void free_textures();
     void add_cloud();
+    // Draws every cloud's picture again, for a renderer that lost the contents of its targets.
+    void redraw_targets();
     void update();
     void render();
 
@@ -32,6 +35,8 @@ public:
     std::vector<CloudStruct>& edit_clouds() { return clouds; }
 
 private:
+    bool compose(const CloudStruct& cloud);
+
     std::vector<CloudStruct> clouds;
     Texture* sheet = nullptr;
     SDL_Rect clips[3] = {};

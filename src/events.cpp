@@ -60,6 +60,13 @@ void events(SDL_Event& e) {
             bHeight = gHeight - gHeight / 5;
             reset();
         }
+        // Where a platform loses what render targets hold, or the renderer itself.
+        if (e.type == SDL_RENDER_TARGETS_RESET) {
+            redraw_targets();
+        }
+        if (e.type == SDL_RENDER_DEVICE_RESET) {
+            reset_device();
+        }
         // Every event reaches the screen, including the ones handled above.
         if (currentScreen == SCREEN_MAIN) {
             events_main(e);

@@ -1,6 +1,6 @@
 // The best-score file: four bytes, a 32-bit signed little-endian integer. A write goes to a
 // temporary file of its own beside the file ("gb.dat.XXXXXX") and is renamed over it, so the
-// file is never left half-written.
+// file is never left half-written. Only the player's own links are followed to write it.
 #pragma once
 
 #include <cstdio>
@@ -23,4 +23,6 @@ private:
     std::string prefsPath;
     std::string dataPath;
     FILE* stream = nullptr;
+    // The file is there but could not be read: it is never replaced.
+    bool keepFile = false;
 };

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "args.h"
@@ -13,6 +14,10 @@
 #include "util.h"
 
 int main(int argc, char* argv[]) {
+    // A file size limit or a closed standard output must not end the game with a signal: the
+    // write then fails with an error, which the best-score file handles and messages may drop.
+    signal(SIGXFSZ, SIG_IGN);
+    signal(SIGPIPE, SIG_IGN);
     if (check_args(argc, argv) == -1) {
         return 0;
     }

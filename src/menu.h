@@ -23,6 +23,9 @@ public:
     void render();
     bool is_present() const { return onScreen; }
     bool is_static() const { return settled; }
+    // The panel is composed again before it is next drawn: the renderer lost what its targets
+    // held.
+    void redraw() { panelStale = true; }
 
     // For tests and tools.
     SDL_Rect get_rect() const { return panelRect; }

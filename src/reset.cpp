@@ -4,7 +4,10 @@
 #include <cstdlib>
 
 #include "close.h"
+#include "clouds.h"
 #include "load.h"
+#include "menu.h"
+#include "texture.h"
 #include "util.h"
 
 void change_time() {
@@ -26,4 +29,40 @@ void reset() {
         gQuit = true;
     }
     gMoveSpeed = DEFAULT_MOVE_SPEED;
+}
+
+void redraw_targets() {
+    if (gMenu) {
+        gMenu->redraw();
+    }
+    if (gClouds) {
+        gClouds->redraw_targets();
+    }
+}
+
+void reset_device() {
+    Texture** intro[] = {&gAButton,      &gIntroText,    &gIntroTextShadow,
+                         &gCreditsText1, &gCreditsText2, &gCreditsText3};
+    for (Texture** t : intro) {
+        delete_owned(*t);
+    }
+    bool ok = load_gfx();
+    if (!ok) {
+        puts("ERROR:  Could not load graphics");
+    } else if (!(ok = load_text())) {
+        puts("ERROR:  Could not load text textures");
+    }
+    if (!ok) {
+        // The pass that ends the game still draws the intro: whatever could not be made is
+        // left empty, which draws nothing.
+        for (Texture** t : intro) {
+            if (!*t) {
+                *t = new Texture();
+            }
+        }
+        kill_objects();
+        gQuit = true;
+        return;
+    }
+    reset();
 }

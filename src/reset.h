@@ -3,3 +3,8 @@
 
 void change_time();
 void reset();
+// The game's pictures drawn into render targets (the score board, the clouds) drawn again.
+void redraw_targets();
+// Every texture made again after the renderer lost them all: a new game, as after a change of
+// window size, and the intro's texts and picture.
+void reset_device();

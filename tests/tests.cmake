@@ -70,6 +70,9 @@ if(NOT GUBBLETON_SANITIZE)
     endforeach()
 endif()
 
+# The hostile sound fixtures are the game's own effects with their Ogg headers changed.
+target_link_libraries(cli_tests PRIVATE PkgConfig::VORBIS)
+
 # The asset checks decode the Ogg files themselves and run the baker again to prove it
 # reproducible.
 if(TARGET asset_tests)

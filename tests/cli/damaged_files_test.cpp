@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -152,19 +153,35 @@ TEST(BestScoreFile, MissingFileIsCreatedHoldingZero) {
     EXPECT_EQ(read_file(dir.file("data/gb.dat")), score_bytes(0));
 }
 
-TEST(BestScoreFile, FolderInItsPlaceIsReportedAndKept) {
-    ScratchDir dir;
-    ASSERT_EQ(mkdir(dir.file("data/gb.dat").c_str(), 0755), 0);
-    GameRun run = run_game(dir);
-    expect_no_sanitizer_report(run);
-    EXPECT_EQ(run.status, 0);
+// Something other than a file in its place is neither read nor replaced, and a pipe there does
+// not hold start-up.
+TEST(BestScoreFile, NoFileInItsPlaceIsReportedAndKept) {
+    struct PlaceCase {
+        const char* what;
+        const char* setup;  // shell commands run in the data folder
+        const char* check;  // true afterwards
+    };
+    const PlaceCase cases[] = {
+        {"a folder", "mkdir gb.dat", "test -d gb.dat"},
+        {"a pipe", "mkfifo gb.dat", "test -p gb.dat"},
+        {"a link to /dev/zero", "ln -s /dev/zero gb.dat", "test -L gb.dat -a -c gb.dat"},
+    };
     const std::string cannotWrite =
         "WARNING:  Could not open data file 'data/gb.dat' for writing\n";
-    EXPECT_EQ(run.out, "WARNING:  Could not read from data file 'data/gb.dat' \n" + cannotWrite +
-                           cannotWrite);
-    struct stat st;
-    ASSERT_EQ(stat(dir.file("data/gb.dat").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    for (const PlaceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        int status = 0;
+        testenv::run_command("cd '" + dir.file("data") + "' && " + c.setup, &status);
+        ASSERT_EQ(status, 0);
+        GameRun run = run_game(dir);
+        expect_no_sanitizer_report(run);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "WARNING:  Could not read from data file 'data/gb.dat' \n" +
+                               cannotWrite + cannotWrite);
+        testenv::run_command("cd '" + dir.file("data") + "' && " + c.check, &status);
+        EXPECT_EQ(status, 0) << "it was changed";
+    }
 }
 
 // Permissions do not stop root: as root, the game runs as "nobody", whom they do stop.
@@ -201,33 +218,49 @@ TEST(BestScoreFile, ReadOnlyFolderWithoutTheFileGivesBothWarnings) {
     EXPECT_NE(access(dir.file("data/gb.dat").c_str(), F_OK), 0);
 }
 
-// The folder lets the game replace the file, but the file itself is read-only: the game
-// leaves it as it is, as opening it for writing would have.
-TEST(BestScoreFile, ReadOnlyFileInAWritableFolderIsKept) {
-    ScratchDir dir;
-    const std::string prefix = unprivileged_prefix(dir);
-    write_file(dir.file("data/gb.dat"), score_bytes(9));
-    if (!prefix.empty()) {
-        ASSERT_EQ(chown(dir.file("data").c_str(), 65534, 65534), 0);
-        ASSERT_EQ(chown(dir.file("data/gb.dat").c_str(), 65534, 65534), 0);
+// The folder lets the game replace the file, but the file itself is read-only, or may not even
+// be read (and may hold a better score than the run's): the game leaves it as it is, as
+// opening it for writing would have. An unreadable file is not taken for a missing one: no
+// "Created file" line.
+TEST(BestScoreFile, FileThePlayerMayNotWriteOrReadIsKept) {
+    const std::string cannotRead = "WARNING:  Could not read from data file 'data/gb.dat' \n";
+    const std::string cannotWrite =
+        "WARNING:  Could not open data file 'data/gb.dat' for writing\n";
+    struct ModeCase {
+        mode_t mode;
+        std::string out;
+    };
+    const ModeCase cases[] = {
+        {0444, cannotWrite},
+        {0200, cannotRead + cannotWrite + cannotWrite},
+    };
+    for (const ModeCase& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ScratchDir dir;
+        const std::string prefix = unprivileged_prefix(dir);
+        write_file(dir.file("data/gb.dat"), score_bytes(9));
+        if (!prefix.empty()) {
+            ASSERT_EQ(chown(dir.file("data").c_str(), 65534, 65534), 0);
+            ASSERT_EQ(chown(dir.file("data/gb.dat").c_str(), 65534, 65534), 0);
+        }
+        ASSERT_EQ(chmod(dir.file("data/gb.dat").c_str(), c.mode), 0);
+        struct stat before;
+        ASSERT_EQ(stat(dir.file("data/gb.dat").c_str(), &before), 0);
+        GameRun run = run_game(dir, "2", prefix);
+        expect_no_sanitizer_report(run);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(read_file(dir.file("data/gb.dat")), score_bytes(9));
+        struct stat after;
+        ASSERT_EQ(stat(dir.file("data/gb.dat").c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
     }
-    ASSERT_EQ(chmod(dir.file("data/gb.dat").c_str(), 0444), 0);
-    struct stat before;
-    ASSERT_EQ(stat(dir.file("data/gb.dat").c_str(), &before), 0);
-    GameRun run = run_game(dir, "2", prefix);
-    expect_no_sanitizer_report(run);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "WARNING:  Could not open data file 'data/gb.dat' for writing\n");
-    EXPECT_EQ(read_file(dir.file("data/gb.dat")), score_bytes(9));
-    struct stat after;
-    ASSERT_EQ(stat(dir.file("data/gb.dat").c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
-    EXPECT_EQ(after.st_mode, before.st_mode);
-    EXPECT_EQ(after.st_uid, before.st_uid);
 }
 
-// A best-score file kept elsewhere through a link: the game reads and writes through the link,
-// and the link stays.
+// A best-score file kept elsewhere through the player's own link: the game reads and writes
+// through the link, and the link stays.
 TEST(BestScoreFile, LinkStaysALinkAndItsFileHoldsTheScore) {
     ScratchDir dir;
     ASSERT_EQ(mkdir(dir.file("scores").c_str(), 0755), 0);
@@ -249,6 +282,52 @@ TEST(BestScoreFile, LinkStaysALinkAndItsFileHoldsTheScore) {
         testenv::run_command("cd '" + dir.path() + "' && ls data scores | grep gb.dat.", &status),
         "")
         << "a temporary file was left";
+}
+
+// A link planted by another user in a folder the game writes (a shared run folder) is not
+// followed to write: the game warns at shutdown and the file at its end keeps its bytes, owner,
+// mode and inode. As root, the link is the unprivileged user's; as that user, it is root's.
+TEST(BestScoreFile, AnotherUsersLinkIsNotWrittenThrough) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "links of two users need root to make";
+    }
+    for (bool asRoot : {true, false}) {
+        SCOPED_TRACE(asRoot ? "game run by root" : "game run by the unprivileged user");
+        ScratchDir dir;
+        const std::string prefix = asRoot ? "" : unprivileged_prefix(dir);
+        const uid_t player = asRoot ? 0 : 65534;
+        const uid_t other = asRoot ? 65534 : 0;
+        // Everything but the link is the player's, so that only the link can stop the write.
+        ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+        ASSERT_EQ(chown(dir.file("data").c_str(), player, player), 0);
+        ASSERT_EQ(mkdir(dir.file("victim").c_str(), 0755), 0);
+        ASSERT_EQ(chown(dir.file("victim").c_str(), player, player), 0);
+        const std::string victim = dir.file("victim/file");
+        write_file(victim, score_bytes(31));
+        ASSERT_EQ(chown(victim.c_str(), player, player), 0);
+        ASSERT_EQ(chmod(victim.c_str(), 0640), 0);
+        ASSERT_EQ(symlink(victim.c_str(), dir.file("data/gb.dat").c_str()), 0);
+        ASSERT_EQ(lchown(dir.file("data/gb.dat").c_str(), other, other), 0);
+        struct stat before;
+        ASSERT_EQ(stat(victim.c_str(), &before), 0);
+
+        GameRun run = run_game(dir, "2", prefix);
+        expect_no_sanitizer_report(run);
+        EXPECT_EQ(run.status, 0);
+        // Read through the link at start-up (no message), refused at shutdown.
+        EXPECT_EQ(run.out, "WARNING:  Could not open data file 'data/gb.dat' for writing\n");
+        struct stat after;
+        ASSERT_EQ(stat(victim.c_str(), &after), 0);
+        EXPECT_EQ(read_file(victim), score_bytes(31));
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        ASSERT_EQ(lstat(dir.file("data/gb.dat").c_str(), &after), 0);
+        EXPECT_TRUE(S_ISLNK(after.st_mode));
+        int status = 0;
+        EXPECT_EQ(testenv::run_command("ls -A '" + dir.path() + "/victim'", &status), "file\n");
+    }
 }
 
 // ---- Sudden death around shutdown ----
@@ -345,6 +424,104 @@ TEST(SuddenDeath, KillDuringShutdownLeavesTheFileWhole) {
     std::cout << "shutdown " << shutdownUs / 1000 << " ms; " << RUNS << " runs: " << killed
               << " killed, " << finished << " quit first, " << early
               << " interrupted before start-up\n";
+}
+
+// ---- A file size limit and a closed standard output ----
+
+// Starts the game in `dir` with standard output on `outFd` and, when `fileLimit` is not
+// negative, that file size limit; asks it to quit once it runs and gives its wait status.
+// SIGPIPE and SIGXFSZ get their default actions first: ignored here, they would be inherited
+// and hide a game that does not ignore them itself.
+int run_until_quit(const ScratchDir& dir, int outFd, long fileLimit) {
+    fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGPIPE, SIG_DFL);
+        signal(SIGXFSZ, SIG_DFL);
+        int null = open("/dev/null", O_WRONLY);
+        if (chdir(dir.path().c_str()) != 0 || null < 0 || dup2(outFd, STDOUT_FILENO) < 0 ||
+            dup2(null, STDERR_FILENO) < 0) {
+            _exit(126);
+        }
+        if (fileLimit >= 0) {
+            const rlimit limit = {static_cast<rlim_t>(fileLimit), static_cast<rlim_t>(fileLimit)};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                _exit(126);
+            }
+        }
+        execl(GUBBLETON_BINARY, GUBBLETON_BINARY, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (pid < 0) {
+        return -1;
+    }
+    if (wait_until_interrupt_is_caught(pid)) {
+        usleep(300000);
+        kill(pid, SIGINT);
+    } else {
+        kill(pid, SIGKILL);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+std::string leftovers(const ScratchDir& dir) {
+    int status = 0;
+    return testenv::run_command("ls -A '" + dir.path() + "/data' | grep '^gb.dat.'", &status);
+}
+
+std::string describe(int status) {
+    return WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                               : "exit status " + std::to_string(WEXITSTATUS(status));
+}
+
+// With a file size limit of 0 every write of the best-score file fails: the game warns, keeps
+// the file as it was and removes its temporary file, rather than dying of SIGXFSZ.
+TEST(HostileLimits, FileSizeLimitOfZeroFailsTheWriteOnly) {
+    const std::string cannotWrite =
+        "WARNING:  Could not open data file 'data/gb.dat' for writing\n";
+    for (bool present : {true, false}) {
+        SCOPED_TRACE(present ? "best-score file there" : "first run");
+        ScratchDir dir;
+        if (present) {
+            write_file(dir.file("data/gb.dat"), score_bytes(5));
+        }
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        const int status = run_until_quit(dir, out[1], 0);
+        close(out[1]);
+        std::string printed;
+        char buf[4096];
+        for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) {
+            printed.append(buf, static_cast<size_t>(n));
+        }
+        close(out[0]);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe(status);
+        if (present) {
+            EXPECT_EQ(printed, cannotWrite);
+            EXPECT_EQ(read_file(dir.file("data/gb.dat")), score_bytes(5));
+        } else {
+            EXPECT_EQ(printed, "WARNING:  Could not read from data file 'data/gb.dat' \n" +
+                                   cannotWrite + cannotWrite);
+            EXPECT_NE(access(dir.file("data/gb.dat").c_str(), F_OK), 0);
+        }
+        EXPECT_EQ(leftovers(dir), "");
+    }
+}
+
+// Standard output a pipe whose reader is gone: the messages are lost, the game is not.
+TEST(HostileLimits, ClosedStandardOutputDoesNotEndTheGame) {
+    ScratchDir dir;
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    close(out[0]);
+    // A first run, so that the game has lines to print.
+    const int status = run_until_quit(dir, out[1], -1);
+    close(out[1]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe(status);
+    EXPECT_EQ(read_file(dir.file("data/gb.dat")), score_bytes(0));
+    EXPECT_EQ(leftovers(dir), "");
 }
 
 }  // namespace

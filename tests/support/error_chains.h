@@ -3,6 +3,8 @@
 // is followed by a library's own text, which is matched only by being there.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -120,6 +122,18 @@ inline const std::vector<AssetChain>& asset_chains() {
                            "ERROR:  Could not init bushes", "ERROR:  Could not load bushes"}),
     };
     return chains;
+}
+
+// The asset of that name in asset_chains(); a test failure, and the first asset, when there is
+// none.
+inline const AssetChain& asset_named(const std::string& name) {
+    for (const AssetChain& asset : asset_chains()) {
+        if (name == asset.name) {
+            return asset;
+        }
+    }
+    ADD_FAILURE() << "no asset " << name;
+    return asset_chains().front();
 }
 
 inline bool line_matches(const std::string& actual, const std::string& expected) {

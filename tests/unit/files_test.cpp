@@ -69,10 +69,10 @@ std::string link_text(const char* path) {
 // The unprivileged user whose permissions a permission test needs: root may write any file.
 const uid_t NOBODY = 65534;
 
-// Runs `body` in a child process and gives its exit status (-1 when it did not exit), with
-// what it printed in *printed (through a pipe, which no file size limit stops). As root the
-// child first becomes the unprivileged user, whom permissions stop.
-int in_child(const std::function<int()>& body, std::string* printed) {
+// Runs `body` in a child process running as `uid` (when that is another user than this
+// process's, which then must be root) and gives its exit status (-1 when it did not exit), with
+// what it printed in *printed (through a pipe, which no file size limit stops).
+int in_child_as(uid_t uid, const std::function<int()>& body, std::string* printed) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
         return -1;
@@ -82,8 +82,8 @@ int in_child(const std::function<int()>& body, std::string* printed) {
     if (pid == 0) {
         close(pipeFds[0]);
         dup2(pipeFds[1], STDOUT_FILENO);
-        if (geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) {
+        if (uid != geteuid() &&
+            (setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0)) {
             _exit(125);
         }
         const int code = body();
@@ -100,6 +100,11 @@ int in_child(const std::function<int()>& body, std::string* printed) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// As root the child first becomes the unprivileged user, whom permissions stop.
+int in_child(const std::function<int()>& body, std::string* printed) {
+    return in_child_as(geteuid() == 0 ? NOBODY : geteuid(), body, printed);
 }
 
 class FilesTest : public ::testing::Test {
@@ -298,9 +303,9 @@ TEST_F(FilesTest, FileThisUserMayNotWriteIsReportedAndLeftAlone) {
     EXPECT_EQ(temp_files(), std::vector<std::string>{});
 }
 
-// A best-score file that is a symbolic link is written through: the file at the end of the
-// link is replaced (its temporary file beside it), and the link stays. Where opening the link
-// for writing would fail, the write fails with the warning and nothing changes.
+// A best-score file that is a symbolic link of the player's own is written through: the file
+// at the end of the link is replaced (its temporary file beside it), and the link stays. Where
+// opening the link for writing would fail, the write fails with the warning and nothing changes.
 TEST_F(FilesTest, LinkIsWrittenThroughAndStaysALink) {
     struct LinkCase {
         const char* why;
@@ -365,6 +370,132 @@ TEST_F(FilesTest, LinkIsWrittenThroughAndStaysALink) {
         ASSERT_EQ(std::system("rm -rf data elsewhere && mkdir data"), 0);
     }
 }
+// Links are followed as the kernel follows them in a shared folder: only the writer's own.
+// Anyone else's link, or a chain with one in it, is a file this writer may not write: the
+// warning, and the link and the file it points at stay exactly as they were. Reading through
+// it is fine. Root is held to the same rule.
+TEST_F(FilesTest, OnlyTheWritersOwnLinksAreFollowed) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "links of two users need root to make";
+    }
+    struct LinkCase {
+        const char* why;
+        uid_t writer;
+        uid_t linkOwner;    // of data/gb.dat
+        uid_t middleOwner;  // of data/middle, a second link in the chain; (uid_t)-1 for none
+        bool dangling;  // the link points at a file not there yet, in a folder only root may write
+        bool written;
+    };
+    const uid_t NONE = static_cast<uid_t>(-1);
+    const LinkCase cases[] = {
+        {"root, another user's link", 0, NOBODY, NONE, false, false},
+        {"root, its own link", 0, 0, NONE, false, true},
+        {"root, its own link to another user's link", 0, 0, NOBODY, false, false},
+        {"root, another user's dangling link", 0, NOBODY, NONE, true, false},
+        {"root, its own dangling link", 0, 0, NONE, true, true},
+        {"user, root's link", NOBODY, 0, NONE, false, false},
+        {"user, its own link", NOBODY, NOBODY, NONE, false, true},
+        {"user, its own link to root's link", NOBODY, NOBODY, 0, false, false},
+        {"user, its own dangling link", NOBODY, NOBODY, NONE, true, true},
+    };
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        // The file at the end of the link lies in a folder of the writer's, and belongs to the
+        // writer, so that only the rule on links can stop the write.
+        ASSERT_EQ(std::system("rm -rf data victim && mkdir data victim"), 0);
+        ASSERT_EQ(chown("victim", c.writer, c.writer), 0);
+        const std::string victim = dir.path() + "/victim/score.bin";
+        if (!c.dangling) {
+            testenv::write_file(victim, bytes({7, 0, 0, 0}));
+            ASSERT_EQ(chown(victim.c_str(), c.writer, c.writer), 0);
+            ASSERT_EQ(chmod(victim.c_str(), 0640), 0);
+        } else if (c.writer == 0) {
+            ASSERT_EQ(chmod("victim", 0755), 0);
+        }
+        std::string first = victim;
+        if (c.middleOwner != NONE) {
+            ASSERT_EQ(symlink(victim.c_str(), "data/middle"), 0);
+            ASSERT_EQ(lchown("data/middle", c.middleOwner, c.middleOwner), 0);
+            first = "middle";
+        }
+        ASSERT_EQ(symlink(first.c_str(), "data/gb.dat"), 0);
+        ASSERT_EQ(lchown("data/gb.dat", c.linkOwner, c.linkOwner), 0);
+        const struct stat before = c.dangling ? stat_of("victim") : stat_of(victim.c_str());
+
+        std::string printed;
+        const bool dangling = c.dangling;
+        const int status = in_child_as(
+            c.writer,
+            [dangling] {
+                Files writer;
+                // Reading through any link is fine.
+                if (!dangling && (!writer.read_score() || gHighScore != 7)) {
+                    return 2;
+                }
+                gHighScore = 8;
+                return writer.write_score() ? 0 : 1;
+            },
+            &printed);
+        EXPECT_EQ(link_text("data/gb.dat"), first);
+        EXPECT_EQ(stat_of("data/gb.dat").st_uid, c.linkOwner);
+        if (c.written) {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(printed, "");
+            EXPECT_EQ(testenv::read_file(victim), bytes({8, 0, 0, 0}));
+            EXPECT_EQ(stat_of(victim.c_str()).st_uid, c.writer);
+        } else {
+            EXPECT_EQ(status, 1);
+            EXPECT_EQ(printed, WRITE_WARNING);
+            if (dangling) {
+                EXPECT_FALSE(exists(victim.c_str())) << "the link's target was made";
+            } else {
+                const struct stat after = stat_of(victim.c_str());
+                EXPECT_EQ(testenv::read_file(victim), bytes({7, 0, 0, 0}));
+                EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+                EXPECT_EQ(after.st_uid, before.st_uid);
+                EXPECT_EQ(after.st_gid, before.st_gid);
+                EXPECT_EQ(after.st_mode, before.st_mode);
+            }
+        }
+        EXPECT_EQ(std::system("ls -A victim | grep -v '^score.bin$' >/dev/null"), 256)
+            << "a temporary file was left beside the file";
+    }
+}
+
+// A file that is there but may not be read could hold a better score than this run's: it is
+// never replaced, at start-up or later, though its folder and the file itself let the writer
+// replace it.
+TEST_F(FilesTest, FileThatCannotBeReadIsNeverReplaced) {
+    const uid_t writer = geteuid() == 0 ? NOBODY : geteuid();
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(chown("data", writer, writer), 0);
+    testenv::write_file("data/gb.dat", bytes({7, 0, 0, 0}));
+    ASSERT_EQ(chown("data/gb.dat", writer, writer), 0);
+    ASSERT_EQ(chmod("data/gb.dat", 0200), 0);
+    const struct stat before = stat_of("data/gb.dat");
+    std::string printed;
+    const int status = in_child(
+        [] {
+            Files files;
+            gHighScore = 9;
+            const bool read = files.read_score();
+            const bool written = files.write_score();
+            const bool writtenAgain = files.write_score();
+            return (read ? 4 : 0) + (written ? 2 : 0) + (writtenAgain ? 1 : 0);
+        },
+        &printed);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(printed, std::string(READ_WARNING) + WRITE_WARNING + WRITE_WARNING);
+    const struct stat after = stat_of("data/gb.dat");
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_size, 4);
+    ASSERT_EQ(chmod("data/gb.dat", 0600), 0);
+    EXPECT_EQ(testenv::read_file("data/gb.dat"), bytes({7, 0, 0, 0}));
+    EXPECT_EQ(temp_files(), std::vector<std::string>{});
+}
+
 TEST_F(FilesTest, NoWritableFolderGivesBothWarnings) {
     // These fail even for root, which no permission bit stops.
     struct FolderCase {
