@@ -4,7 +4,7 @@
 # `make` alone installs what is missing and builds everything into build/: the game, its assets
 # and tools, and the test programs and benchmarks when their libraries are there (make test
 # installs them).
-#   make install [PREFIX=/usr/local] [DESTDIR=]   install the game (see README.md)
+#   make install [PREFIX=/usr/local] [DESTDIR=]   install what make built (see README.md)
 #   make package                                  build/gubbleton_<version>_<arch>.deb
 
 BUILD      := build
@@ -52,10 +52,21 @@ build-test: configure-test
 run: build
 	cd $(BUILD) && ./gubbleton $(ARGS)
 
-install: build
+# Only copies what `make` built, so that `make && sudo make install` builds as the player and
+# leaves nothing of root's in build/: cmake --install writes build/install_manifest.txt, which
+# goes back to the build folder's owner.
+install:
+	@test -f $(BUILD)/cmake_install.cmake && test -x $(BUILD)/gubbleton || \
+	    { echo "Nothing built to install: run make first (as yourself), then make install."; exit 1; }
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@if [ "$$(id -u)" -eq 0 ]; then chown --reference=$(BUILD) $(BUILD)/install_manifest.txt; fi
 
-package: bootstrap-package build
+# The package holds the game, its message box, the baked files and the packaging files: only
+# those are built, never the tests or benchmarks.
+PACKAGE_TARGETS := gubbleton message_box assets packaging_files
+
+package: bootstrap-package configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(PACKAGE_TARGETS)
 	cd $(BUILD) && cpack -G DEB
 
 # The whole suite: the normal build, then the unit and scenario tests again under
