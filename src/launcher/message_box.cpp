@@ -3,45 +3,40 @@
 // nowhere a player looks. It prints nothing; its exit status says whether a box was shown.
 #include <SDL.h>
 
-#include <cstdio>
-#include <string>
-
 namespace {
 
-// A failure chain is a few lines; anything above this many is cut from the front, so the box
-// stays on the screen and still ends with the line that says what failed.
+// A failure chain is a few short lines. Of anything longer only the end is shown, which holds
+// the line that says what failed, so the box always fits on the screen.
 const int MAX_LINES = 20;
-
-std::string last_lines(const std::string& text, int count) {
-    size_t start = text.size();
-    for (int n = 0; n < count && start > 0; n++) {
-        size_t newline = text.rfind('\n', start - 1);
-        if (newline == std::string::npos) {
-            return text;
-        }
-        start = newline;
-    }
-    return start == 0 ? text : "...\n" + text.substr(start + 1);
-}
 
 }  // namespace
 
 int main(int, char**) {
-    std::string text;
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, stdin)) > 0) {
-        text.append(buffer, got);
+    size_t size = 0;
+    // SDL reads the whole input and ends it with a zero byte.
+    char* text = static_cast<char*>(SDL_LoadFile_RW(SDL_RWFromFP(stdin, SDL_FALSE), &size, 1));
+    const char* shown = "The game could not start.";
+    if (text) {
+        while (size > 0 && text[size - 1] == '\n') {
+            text[--size] = '\0';
+        }
+        int lines = 0;
+        size_t start = 0;
+        for (size_t i = size; i > 0; i--) {
+            if (text[i - 1] == '\n' && ++lines == MAX_LINES) {
+                start = i;
+                break;
+            }
+        }
+        if (text[start] != '\0') {
+            shown = text + start;
+        }
     }
-    while (!text.empty() && text.back() == '\n') {
-        text.pop_back();
-    }
-    if (text.empty()) {
-        text = "The game could not start.";
-    }
-    text = last_lines(text, MAX_LINES);
     // Works without SDL_Init: the box opens its own connection to the display.
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Gubbleton", text.c_str(), nullptr) == 0
-               ? 0
-               : 1;
+    int result = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Gubbleton", shown, nullptr);
+    if (text) {
+        SDL_free(text);
+        text = nullptr;
+    }
+    return result == 0 ? 0 : 1;
 }
