@@ -95,7 +95,7 @@ perf-report: build-test
 	tools/perf/report.sh -c $(BUILD) $(if $(BASELINE),-b $(BASELINE)) $(REPORT_ARGS)
 
 format:
-	clang-format -i src/*.cpp src/*.h tools/bake/*.cpp tools/bake/*.h tests/*/*.cpp tests/*/*.h bench/*.cpp 2>/dev/null || true
+	clang-format -i src/*.cpp src/*.h src/launcher/*.cpp tools/bake/*.cpp tools/bake/*.h tests/*/*.cpp tests/*/*.h bench/*.cpp 2>/dev/null || true
 
 clean:
 	if [ -f $(BUILD)/CMakeCache.txt ]; then cmake --build $(BUILD) --target clean; fi

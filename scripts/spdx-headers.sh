@@ -9,6 +9,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The tags below are this script's data, not its own licence, which reuse must not read.
+# REUSE-IgnoreStart
+
 copyright="SPDX-FileCopyrightText: The Gubbleton developers"
 licence="SPDX-License-Identifier: Zlib"
 unknown=()
@@ -56,3 +59,4 @@ if [ ${#unknown[@]} -gt 0 ]; then
     printf '  %s\n' "${unknown[@]}"
     exit 1
 fi
+# REUSE-IgnoreEnd
