@@ -43,6 +43,11 @@ wait_for_box() {
     fail "no message box after 15 s"
 }
 
+# The window's _NET_WM_ICON, one number a line: width, height, then ARGB pixels row by row.
+window_icon() {
+    xprop -id "$1" -notype 32c _NET_WM_ICON | sed -n 's/^_NET_WM_ICON = //p' | sed 's/, /\n/g'
+}
+
 keep_shot() {
     if [ -n "${INSTALL_SHOTS:-}" ]; then
         mkdir -p "$INSTALL_SHOTS" && cp "$1" "$INSTALL_SHOTS/$2"
@@ -65,7 +70,7 @@ entry_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 [[ "$wm_class" == *", \"$entry_class\"" ]] || fail "the window's class is not '$entry_class': $wm_class"
 
 # _NET_WM_ICON: width, height, then one ARGB number per pixel, row by row: the icon's own pixels.
-icon=$(xprop -id "$WIN" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= //; s/, /\n/g')
+icon=$(window_icon "$WIN")
 read -r width height < <(head -2 <<<"$icon" | tr '\n' ' ')
 note "_NET_WM_ICON: ${width:-none} x ${height:-none}"
 png="$prefix/share/gubbleton/gfx/icon.png"
@@ -86,6 +91,24 @@ wait "$GAME_PID"
 status=$?
 GAME_PID=
 [ $status -eq 0 ] || fail "the game ended with status $status: $(cat "$SCRATCH/game.out" "$SCRATCH/game.err")"
+
+# --- A damaged icon file: the game plays on without an icon and says nothing about it ---
+echo "not a picture" >"$png"
+(cd "$SCRATCH" && XDG_DATA_HOME="$SCRATCH/player" exec "$launcher" --mute) \
+    >"$SCRATCH/noicon.out" 2>"$SCRATCH/noicon.err" &
+GAME_PID=$!
+wait_for_window "$GAME_PID"
+sleep 1
+WIN=$(xdotool search --name '^Gubbleton$' | tail -1)
+# (openbox puts its own default icon on a window that has none.)
+[ "$(window_icon "$WIN")" != "$icon" ] || fail "a damaged icon file still gave the window the game's icon"
+xdotool key Escape
+wait "$GAME_PID"
+status=$?
+GAME_PID=
+[ $status -eq 0 ] && [ ! -s "$SCRATCH/noicon.out" ] ||
+    fail "with a damaged icon: status $status, printed '$(cat "$SCRATCH/noicon.out")'"
+note "a damaged icon file: no icon, no message"
 
 # --- A failed start with output to a file: the box, closed by a key; output and status kept ---
 no_sound=SDL_AUDIODRIVER=no-such-driver
