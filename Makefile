@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Gubbleton developers
+# SPDX-License-Identifier: Zlib
 # Two commands do everything on a fresh Debian or Ubuntu machine:
 #   make run    install what is missing, build, start the game
 #   make test   install what is missing, build, run the whole test suite

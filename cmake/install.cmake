@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Gubbleton developers
+# SPDX-License-Identifier: Zlib
 # Installing the game like a desktop game, and the Debian package made from the same tree.
 #
 #   cmake --install build --prefix P        (or: make install PREFIX=P, DESTDIR works too)

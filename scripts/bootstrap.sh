@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Gubbleton developers
+# SPDX-License-Identifier: Zlib
 # Installs the Debian/Ubuntu packages that the game needs. Quick no-op when everything is
 # already there.
 #   bootstrap.sh            building and running the game (make, make run, make install)

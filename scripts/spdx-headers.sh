@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Gubbleton developers
+# SPDX-License-Identifier: Zlib
 # Gives every file of the source tree that takes comments the two-line licence header of the
 # REUSE form, at the very top (after a shebang or an XML declaration); a file whose first lines
 # already name a licence is left alone. Files that cannot carry a comment (pictures, hash lists,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The window's identity on the desktop: the class and app id that tie it to the menu entry, and
 // the game's icon.
 #pragma once

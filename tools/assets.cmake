@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Gubbleton developers
+# SPDX-License-Identifier: Zlib
 # Bakes every picture, sound and the music from source with our own tool, copies the font from
 # Debian's fonts-eurofurence, and lays both out in the run folder's data/.
 file(GLOB BAKE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/bake/*.cpp)

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // message-box: shows the text on its standard input in a message box titled with the game's name.
 // The launcher runs it when a start from a desktop menu fails, since standard output then goes
 // nowhere a player looks. It prints nothing; its exit status says whether a box was shown.

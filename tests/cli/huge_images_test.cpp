@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The real game with pictures of hostile sizes. Each picture over the limits (8192 pixels on a
 // side, 2^24 pixels in all) is refused from its header, before it is decoded, with the file and
 // the reason in the first line of its chain, and the game stops with status 1. Pictures at the

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Gubbleton developers
+# SPDX-License-Identifier: Zlib
 # The installed tree: exactly the expected files in their standard places and nothing outside
 # the prefix (DESTDIR too); the desktop entry and the metainfo pass their validators and agree
 # with each other and with the tree; the icons are valid PNGs of their sizes; the manual page

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Gubbleton developers
+# SPDX-License-Identifier: Zlib
 # The launcher of an installed game, headless: it passes arguments, output and exit status
 # through unchanged, makes nothing for --help and --version, makes the player's folder under
 # XDG_DATA_HOME (or ~/.local/share) with links

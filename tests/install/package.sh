@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Gubbleton developers
+# SPDX-License-Identifier: Zlib
 # The Debian package, built with CPack from the build folder: its control fields, its files
 # (the installed tree under /usr, the launcher in /usr/games), stripped and hardened binaries, and a
 # launcher that works from the unpacked tree.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Gubbleton developers
+# SPDX-License-Identifier: Zlib
 # The installed game on a desktop (Xvfb with openbox), started through its launcher: the window's
 # class is the desktop entry's StartupWMClass and it carries the game's icon. A start that fails
 # with output not on a terminal (as from a menu) shows the game's messages in a message box that

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // Little-endian byte strings: for file headers made by hand, and for the bytes of the
 // best-score file, a 32-bit signed integer, little-endian whatever the host is.
 #pragma once

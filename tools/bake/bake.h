@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The baker's steps: each writes its files into the given folder and returns false (after
 // printing one line) when it cannot.
 #pragma once

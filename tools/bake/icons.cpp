@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The desktop icons: the hero's face, taken from the baked face picture, flying past a pipe on a
 // rounded tile of day sky over a strip of grass. Each size is drawn afresh at its own resolution;
 // only the face is resampled (always down, by averaging the area each icon pixel covers).
