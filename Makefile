@@ -1,10 +1,12 @@
+# SPDX-FileCopyrightText: The Gubbleton developers
+# SPDX-License-Identifier: Zlib
 # Two commands do everything on a fresh Debian or Ubuntu machine:
 #   make run    install what is missing, build, start the game
 #   make test   install what is missing, build, run the whole test suite
 # `make` alone installs what is missing and builds everything into build/: the game, its assets
 # and tools, and the test programs and benchmarks when their libraries are there (make test
 # installs them).
-#   make install [PREFIX=/usr/local] [DESTDIR=]   install the game (see README.md)
+#   make install [PREFIX=/usr/local] [DESTDIR=]   install what make built (see README.md)
 #   make package                                  build/gubbleton_<version>_<arch>.deb
 
 BUILD      := build
@@ -52,10 +54,21 @@ build-test: configure-test
 run: build
 	cd $(BUILD) && ./gubbleton $(ARGS)
 
-install: build
+# Only copies what `make` built, so that `make && sudo make install` builds as the player and
+# leaves nothing of root's in build/: cmake --install writes build/install_manifest.txt, which
+# goes back to the build folder's owner.
+install:
+	@test -f $(BUILD)/cmake_install.cmake && test -x $(BUILD)/gubbleton || \
+	    { echo "Nothing built to install: run make first (as yourself), then make install."; exit 1; }
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@if [ "$$(id -u)" -eq 0 ]; then chown --reference=$(BUILD) $(BUILD)/install_manifest.txt; fi
 
-package: bootstrap-package build
+# The package holds the game, its message box, the baked files and the packaging files: only
+# those are built, never the tests or benchmarks.
+PACKAGE_TARGETS := gubbleton message_box assets packaging_files
+
+package: bootstrap-package configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(PACKAGE_TARGETS)
 	cd $(BUILD) && cpack -G DEB
 
 # The whole suite: the normal build, then the unit and scenario tests again under
@@ -84,7 +97,7 @@ perf-report: build-test
 	tools/perf/report.sh -c $(BUILD) $(if $(BASELINE),-b $(BASELINE)) $(REPORT_ARGS)
 
 format:
-	clang-format -i src/*.cpp src/*.h tools/bake/*.cpp tools/bake/*.h tests/*/*.cpp tests/*/*.h bench/*.cpp 2>/dev/null || true
+	clang-format -i src/*.cpp src/*.h src/launcher/*.cpp tools/bake/*.cpp tools/bake/*.h tests/*/*.cpp tests/*/*.h bench/*.cpp 2>/dev/null || true
 
 clean:
 	if [ -f $(BUILD)/CMakeCache.txt ]; then cmake --build $(BUILD) --target clean; fi

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The one main() of the benchmark program; every other file in bench/ only registers benchmarks.
 #include <benchmark/benchmark.h>
 

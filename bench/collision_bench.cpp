@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The per-frame collision work and the one-off collider scan of the face image.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The real game's frame, headless on the software renderer: one frame of play (update, draw and
 // present) and its parts, by day and by night, at four window sizes; a new game's set-up (what a
 // reset or a size change re-makes) by day and by night; and start-up to the first present.

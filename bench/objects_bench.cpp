@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The playing screen's per-frame work on the face and the pipes: one Face::update followed by
 // the game's own face-against-pipes test with three pairs on screen, and the pipes' collision
 // rectangles on their own. The face and the pipes are made by the game's own loaders from the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The star field built at the default window size, and one frame of every scenery layer
 // (update, then draw) on a headless software renderer.
 #include <SDL.h>

@@ -1,10 +1,13 @@
+# SPDX-FileCopyrightText: The Gubbleton developers
+# SPDX-License-Identifier: Zlib
 # Installing the game like a desktop game, and the Debian package made from the same tree.
 #
 #   cmake --install build --prefix P        (or: make install PREFIX=P, DESTDIR works too)
 #
-# puts the game program in P/libexec/gubbleton/ (players never start it directly), its pictures,
-# sounds, music, font link and CREDITS.txt in P/share/gubbleton/, and the launcher
-# P/bin/gubbleton, which runs the game in the player's own folder (packaging/gubbleton.sh.in).
+# puts the game program and the launcher's message box in P/libexec/gubbleton/ (players never
+# start them directly), its pictures, sounds, music, font link and CREDITS.txt in
+# P/share/gubbleton/, and the launcher P/bin/gubbleton, which runs the game in the player's own
+# folder (packaging/gubbleton.sh.in).
 # Around them: the desktop entry, the icons, the AppStream metainfo, the manual page and the
 # package's copyright and changelog. Nothing is installed outside P.
 
@@ -62,8 +65,26 @@ foreach(pair "gubbleton.6;${MAN_PAGE}" "changelog;${CHANGELOG}")
 endforeach()
 add_custom_target(packaging_files ALL DEPENDS ${MAN_PAGE} ${CHANGELOG})
 
+# The message box that the launcher shows when a start from a desktop menu fails.
+add_executable(message_box ${CMAKE_SOURCE_DIR}/src/launcher/message_box.cpp)
+target_link_libraries(message_box PRIVATE SDL2::SDL2)
+set_target_properties(message_box PROPERTIES OUTPUT_NAME message-box
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
 # ---- The game ----
-install(TARGETS gubbleton RUNTIME DESTINATION ${GUBBLETON_PRIVATE_DIR})
+install(TARGETS gubbleton message_box RUNTIME DESTINATION ${GUBBLETON_PRIVATE_DIR})
+# A stripped install (the package) drops the compiler's .comment and the .note section as well,
+# as Debian's own packages do.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        foreach(program gubbleton message-box)
+            execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                --remove-section=.note
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${GUBBLETON_PRIVATE_DIR}/\${program}\"
+                COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
+    endif()
+")
 string(MAKE_C_IDENTIFIER ${CMAKE_INSTALL_BINDIR} bin_key)
 string(MAKE_C_IDENTIFIER ${GUBBLETON_GAMES_DIR} games_key)
 install(CODE "
@@ -137,7 +158,6 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://example.org/gubbleton)
 # The libraries come from dpkg-shlibdeps; the font is only opened at run time, and the music and
 # sounds need SDL_mixer's Ogg Vorbis decoder.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Gubbleton developers
+# SPDX-License-Identifier: Zlib
 # Installs the Debian/Ubuntu packages that the game needs. Quick no-op when everything is
 # already there.
 #   bootstrap.sh            building and running the game (make, make run, make install)
@@ -13,13 +15,16 @@ run_packages=(
     libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
     libvorbis-dev libogg-dev
     fonts-eurofurence
+    dpkg-dev
 )
-# dpkg-shlibdeps, which finds the package's library dependencies.
-package_packages=(dpkg-dev)
+# dpkg-buildflags, for the release builds' hardening, and dpkg-shlibdeps, which finds the
+# package's library dependencies, both come with dpkg-dev above.
+package_packages=()
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick valgrind libx11-dev libxtst6
     desktop-file-utils appstream man-db
+    reuse openbox x11-utils
 )
 
 check=no

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Gubbleton developers
+# SPDX-License-Identifier: Zlib
 # Installs the Debian package on this machine, plays it as a player, removes it again.
 # Needs root and changes the machine, so it is not part of `make test`:
 #   make package && sudo scripts/deb-smoke.sh [build/gubbleton_<version>_<arch>.deb]

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The skyline: a row of buildings on the ground line drifting one pixel per update; each one
 // dropped past the left edge is replaced two times in three.
 #pragma once

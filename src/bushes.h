@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // A hedge of bushes on the ground line, scrolled at half the world speed; every bush that
 // leaves on the left is replaced at the right edge.
 #pragma once

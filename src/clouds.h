@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // Translucent clouds that drift in now and then from the right, one pixel per update.
 #pragma once
 

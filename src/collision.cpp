@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 #include "collision.h"
 
 // Formed in 64 bits: identical to 32-bit arithmetic for screen coordinates, and exact (rather than

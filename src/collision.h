@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // Collision shapes and the overlap tests between them. Pure integer code, no SDL state.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // Event handling: the game-wide keys and window changes, then the current screen's handler.
 #pragma once
 

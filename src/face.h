@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The player: a face that falls under gravity, flaps upwards, tilts with its speed, dies on the
 // ground or on a pipe, and collides by one thin rectangle per drawn pixel row.
 #pragma once

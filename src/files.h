@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The best-score file: four bytes, a 32-bit signed little-endian integer. A write goes to a
 // temporary file of its own beside the file ("gb.dat.XXXXXX") and is renamed over it, so the
 // file is never left half-written. Only the player's own links are followed to write it.

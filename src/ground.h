@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The ground strip: copies of one image edge to edge along the ground line, scrolled at the
 // world speed, with a flat fill below. Tinted for the night.
 #pragma once

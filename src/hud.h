@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The running score, shown as two-digit text with a shadow in the ground strip. It also raises
 // the best score the moment the running score passes it.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 #include "init.h"
 
 #include <SDL_image.h>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "identity.h"
 #include "util.h"
 
 SDL_Color init_color(Uint8 r, Uint8 g, Uint8 b) {
@@ -33,6 +36,7 @@ void init_colors() {
 }
 
 bool init_sdl() {
+    set_window_class();
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
         printf("ERROR:  Could not init SDL:  %s\n", SDL_GetError());
         return false;
@@ -65,6 +69,7 @@ bool init_window_stuff() {
         printf("ERROR:  Could not create window:  %s\n", SDL_GetError());
         return false;
     }
+    set_window_icon(gWindow);
     Uint32 flags = SDL_RENDERER_ACCELERATED;
     if (!gLimitFPS) {
         flags |= SDL_RENDERER_PRESENTVSYNC;

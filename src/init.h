@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // Start-up: the media libraries, the window, the renderer and the palette.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // Loading of the assets from data/ and creation of the game objects.
 #pragma once
 

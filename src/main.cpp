@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The process entry point: everything it calls lives in the game library.
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The game-over score board: a translucent panel that slides down from above the window and
 // shows the score of the game, the best score and how to go on.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // Pictures read from the data folder: PNG files only, within the game's size limits, handed out
 // in one 32-bit format with alpha, and kept decoded for the next new game.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The pipe pairs: they arrive at a fixed rhythm, scroll with the world, award a point when the
 // face's middle passes theirs, and give the main loop the rectangles to test the face against.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The night sky's star field: single pixels, mostly white, fixed for the object's life.
 #pragma once
 

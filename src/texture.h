@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // One GPU texture made from an image file or a line of text, with its loaded size, the size and
 // place it is drawn at, and, for the face, one collider per image row.
 #pragma once

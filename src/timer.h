@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // Millisecond stopwatch on the SDL clock; the main loop times each frame with one. And the frame
 // limiter, which holds the loop to its frame budget when vertical sync does not.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 #include "util.h"
 
 int gWidth = DEFAULT_SCREEN_WIDTH;

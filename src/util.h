@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The game's whole shared state: every global and every named constant lives here, and no
 // other header declares a global. Everything runs on the main thread, so nothing needs a lock.
 #pragma once

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Gubbleton developers
+# SPDX-License-Identifier: Zlib
 # Bakes every picture, sound and the music from source with our own tool, copies the font from
 # Debian's fonts-eurofurence, and lays both out in the run folder's data/.
 file(GLOB BAKE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/bake/*.cpp)
@@ -38,8 +40,8 @@ add_custom_command(
     DEPENDS ${CMAKE_SOURCE_DIR}/CREDITS.txt
     VERBATIM)
 
-# The desktop icons, drawn around the baked face; installed, never read by the game.
-set(ICON_SIZES 64 128 256)
+# The desktop icons, drawn by the baker (the larger ones around the baked face).
+set(ICON_SIZES 16 24 32 48 64 128 256)
 set(ICON_DIR ${CMAKE_BINARY_DIR}/icons)
 list(TRANSFORM ICON_SIZES REPLACE "(.+)" "${ICON_DIR}/gubbleton-\\1.png" OUTPUT_VARIABLE ICON_PATHS)
 add_custom_command(
@@ -49,9 +51,19 @@ add_custom_command(
     COMMENT "Drawing the desktop icons"
     VERBATIM)
 
+# The window's own icon, which the game reads at start: the 32-pixel drawing, which window
+# managers show at 16 to 48 pixels in title bars and task bars.
+set(WINDOW_ICON ${GUBBLETON_DATA_DIR}/gfx/icon.png)
+add_custom_command(
+    OUTPUT ${WINDOW_ICON}
+    COMMAND ${CMAKE_COMMAND} -E copy ${ICON_DIR}/gubbleton-32.png ${WINDOW_ICON}
+    DEPENDS ${ICON_DIR}/gubbleton-32.png
+    VERBATIM)
+list(APPEND BAKED_FILES gfx/icon.png)
+
 # The best-score file data/gb.dat is the player's: nothing here writes or removes it.
 add_custom_target(assets ALL
-    DEPENDS ${BAKED_PATHS} ${FONT_PATH} ${CMAKE_BINARY_DIR}/CREDITS.txt ${ICON_PATHS})
+    DEPENDS ${BAKED_PATHS} ${FONT_PATH} ${CMAKE_BINARY_DIR}/CREDITS.txt ${ICON_PATHS} ${WINDOW_ICON})
 add_dependencies(gubbleton assets)
 
 # A review aid, not part of the game: draws every baked picture on the day and the night sky.

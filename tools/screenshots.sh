@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Gubbleton developers
+# SPDX-License-Identifier: Zlib
 # Refreshes the pictures in docs/ (intro, play, board, night) from the end-to-end session: runs
 # it until one starts by day (at most 8 tries), so that three pictures show the day and one the
 # night.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // Shared readers for the asset checks: baked pictures as plain RGBA pixels, Ogg files as
 // float samples, and the paths of the baked files.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The baker is reproducible: two fresh bakes give byte-identical files, and they match what
 // the build baked for the game.
 #include <gtest/gtest.h>

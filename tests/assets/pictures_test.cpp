@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The baked pictures: each loads as the game loads it, has the size and cell layout the game
 // relies on, and meets the rules the game's drawing and collision code assume.
 #include <SDL_ttf.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The baked sounds and music: each loads through SDL_mixer as the game loads it, and the
 // decoded samples are short, clean at both ends, below -1 dBFS and evenly loud; the music is
 // long, stereo at 44.1 kHz and runs from its end back into its start without a jump.

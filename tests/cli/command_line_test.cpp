@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The real binary, run the way a player runs it from a shell.
 #include <gtest/gtest.h>
 

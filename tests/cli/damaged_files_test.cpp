@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The real game against damaged files: every asset empty, cut in half or replaced by random
 // bytes; the best-score file in every odd shape; and the game killed at random moments of its
 // shutdown. Whatever happens, the game either stops with its chain of messages and status 1 or

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The real program started in a folder with one asset missing: it prints the chain of error
 // lines, innermost first, and ends with status 1.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The real game with hostile sounds, music and fonts: files that are not files (a pipe, a link
 // to an endless device), sound effects that are not Ogg Vorbis or would decode to gigabytes,
 // and a font whose glyphs would be huge. Each is refused before it is decoded, through the

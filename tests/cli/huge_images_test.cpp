@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The real game with hostile pictures. Each picture over the limits (8192 pixels on a side, 2^24
 // pixels in all), each file that is not a PNG and each path that is not a regular file is
 // refused before anything is decoded, with the file and the reason in the first line of its

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 /* Flies the face through the pipes of a running game in a real X window, as a player would:
  * it reads the window's pixels, finds the face and the gap of the next pipe pair, and presses
  * and releases the space bar through the XTEST extension. Used by the end-to-end scripts, which

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Gubbleton developers
+# SPDX-License-Identifier: Zlib
 # Helpers shared by the end-to-end scripts, sourced by them (not *.sh, so CTest does not take
 # this file for a test of its own).
 # shellcheck shell=bash

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Gubbleton developers
+# SPDX-License-Identifier: Zlib
 # One whole session with the real game in a real X window, driven like a player would:
 # intro, start on release, a flown game with points, death and the score board, restart on the
 # ground, R, M, S and G, a night scene, Q; then a second start in the same folder.

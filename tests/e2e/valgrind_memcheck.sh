@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Gubbleton developers
+# SPDX-License-Identifier: Zlib
 # A short headless game under valgrind's memcheck: start-up, loading, some frames of the intro
 # and a normal quit (SIGINT, which SDL turns into a quit event). No invalid read or write, no
 # use of uninitialised memory and no definitely lost block anywhere, our code or the libraries'.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // Every presented frame of a set of seeded, scripted sessions, hashed and compared with the
 // hashes kept in tests/frames/hashes/. Any change to how the game draws must leave each of these
 // frames exactly as it was: faster drawing is welcome, different pixels are not. The random

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Gubbleton developers
+# SPDX-License-Identifier: Zlib
 # The frame sessions under a real X display with the OpenGL renderer, compared with reference
 # frames taken the same way, within a tolerance. Usage: gl_frames.sh FRAME_TESTS_BINARY
 set -euo pipefail

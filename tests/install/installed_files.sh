@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Gubbleton developers
+# SPDX-License-Identifier: Zlib
 # The installed tree: exactly the expected files in their standard places and nothing outside
 # the prefix (DESTDIR too); the desktop entry and the metainfo pass their validators and agree
 # with each other and with the tree; the icons are valid PNGs of their sizes; the manual page
@@ -50,10 +52,16 @@ grep -qx 'Categories=Game;ArcadeGame;' "$desktop" || fail "the categories are no
 launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")
 [ -f "$prefix/share/applications/$launchable" ] || fail "the metainfo launches '$launchable', not installed"
 grep -q '<content_rating type="oars-1.1">' "$metainfo" || fail "no OARS content rating"
-[ "$(grep -c '<image>https://example.org/gubbleton/' "$metainfo")" -ge 1 ] || fail "no screenshots"
+grep -q '<project_license>Zlib</project_license>' "$metainfo" || fail "the metainfo names no Zlib project licence"
+# A desktop ties the window to its entry by the window's class (X11) or app id (Wayland): the
+# name the game gives its window, which the window test reads back.
+grep -qx 'StartupWMClass=org.example.gubbleton' "$desktop" || fail "StartupWMClass is not the app id"
+grep -qx 'StartupNotify=false' "$desktop" || fail "StartupNotify is not false"
+# No address that nothing serves: the placeholder domain appears nowhere the desktop reads.
+! grep -q 'example\.org/' "$metainfo" "$desktop" || fail "a placeholder web address is left"
 
 # --- Icons: PNG, square, of their size, transparent corners around an opaque middle ---
-for size in 64 128 256; do
+for size in 16 24 32 48 64 128 256; do
     icon="$prefix/share/icons/hicolor/${size}x$size/apps/gubbleton.png"
     got=$(identify -format '%m %w %h' "$icon" 2>&1) || fail "icon $size: $got"
     [ "$got" = "PNG $size $size" ] || fail "icon $size is '$got'"
@@ -61,6 +69,16 @@ for size in 64 128 256; do
     alpha=$(convert "$icon" -format '%[fx:p{0,0}.a] %[fx:p{w/2,h/2}.a]' info:)
     [ "$alpha" = "0 1" ] || fail "icon $size: corner and middle alpha are '$alpha'"
 done
+# The window's icon is the 32-pixel drawing, beside the game's other pictures.
+cmp -s "$prefix/share/gubbleton/gfx/icon.png" "$prefix/share/icons/hicolor/32x32/apps/gubbleton.png" ||
+    fail "the window icon is not the 32-pixel icon"
+
+# --- The copyright file: Debian's machine-readable format, the game under zlib, the font named ---
+copyright="$prefix/share/doc/gubbleton/copyright"
+head -1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in the machine-readable format"
+grep -qx 'License: Zlib' "$copyright" && grep -q 'fonts-eurofurence' "$copyright" ||
+    fail "the copyright file lacks the zlib licence or the font's package"
 
 # --- The manual page ---
 man_page="$prefix/share/man/man6/gubbleton.6.gz"
@@ -74,7 +92,7 @@ options=$("$prefix/libexec/gubbleton/gubbleton" --help | sed -n 's/^  \(-[a-z]\)
 while read -r short long; do
     grep -q -- "$short, $long" <<<"$text" || fail "the manual page does not list $short, $long"
 done <<<"$options"
-for needed in 'gubbleton/data/gb.dat' 'XDG_DATA_HOME' 'Escape' 'fullscreen'; do
+for needed in 'gubbleton/data/gb.dat' 'XDG_DATA_HOME' 'Escape' 'fullscreen' 'message box' 'zlib'; do
     grep -q -- "$needed" <<<"$text" || fail "the manual page does not mention $needed"
 done
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Gubbleton developers
+# SPDX-License-Identifier: Zlib
 # Short games of the installed game started through its launcher, in a real X window (Xvfb),
 # driven with xdotool: the first game makes the player's folder and the best-score file in it;
 # the next start reads that file back; a second player (another XDG_DATA_HOME) keeps a score of

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Gubbleton developers
+# SPDX-License-Identifier: Zlib
 # Helpers shared by the install tests, sourced by them (not *.sh, so CTest does not take this
 # file for a test of its own).
 # shellcheck shell=bash
@@ -35,6 +37,7 @@ expected_files() {
     sort <<EOT
 $launcher_dir/gubbleton
 libexec/gubbleton/gubbleton
+libexec/gubbleton/message-box
 share/applications/org.example.gubbleton.desktop
 share/doc/gubbleton/changelog.gz
 share/doc/gubbleton/copyright
@@ -48,6 +51,7 @@ share/gubbleton/gfx/bushes-night.png
 share/gubbleton/gfx/clouds.png
 share/gubbleton/gfx/face1.png
 share/gubbleton/gfx/ground1.png
+share/gubbleton/gfx/icon.png
 share/gubbleton/gfx/pipe-body.png
 share/gubbleton/gfx/pipe-top.png
 share/gubbleton/music/silly-fun.ogg
@@ -55,7 +59,11 @@ share/gubbleton/sfx/sound_flap.ogg
 share/gubbleton/sfx/sound_punch.ogg
 share/gubbleton/sfx/sound_score.ogg
 share/icons/hicolor/128x128/apps/gubbleton.png
+share/icons/hicolor/16x16/apps/gubbleton.png
+share/icons/hicolor/24x24/apps/gubbleton.png
 share/icons/hicolor/256x256/apps/gubbleton.png
+share/icons/hicolor/32x32/apps/gubbleton.png
+share/icons/hicolor/48x48/apps/gubbleton.png
 share/icons/hicolor/64x64/apps/gubbleton.png
 share/man/man6/gubbleton.6.gz
 share/metainfo/org.example.gubbleton.metainfo.xml

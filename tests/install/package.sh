@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Gubbleton developers
+# SPDX-License-Identifier: Zlib
 # The Debian package, built with CPack from the build folder: its control fields, its files
-# (the installed tree under /usr, the launcher in /usr/games), stripped binaries, and a launcher
-# that works from the unpacked tree.
+# (the installed tree under /usr, the launcher in /usr/games), stripped and hardened binaries, and a
+# launcher that works from the unpacked tree.
 #   package.sh BUILD-DIR
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,7 +30,8 @@ version=$("$build/gubbleton" --version | sed -n 's/^Gubbleton version //p')
 [ "$(field Section)" = games ] || fail "Section: $(field Section)"
 [ "$(field Maintainer)" = "The Gubbleton developers <gubbleton@example.org>" ] ||
     fail "Maintainer: $(field Maintainer)"
-[ "$(field Homepage)" = https://example.org/gubbleton ] || fail "Homepage: $(field Homepage)"
+# No home page until the game has one that serves something.
+[ -z "$(field Homepage)" ] || fail "Homepage: $(field Homepage)"
 description=$(field Description)
 [ "$(wc -l <<<"$description")" -ge 4 ] || fail "the description is too short: $description"
 awk 'length > 80 { exit 1 }' <<<"$description" || fail "a description line is over 80 characters"
@@ -51,14 +54,30 @@ owner=$(dpkg-deb -c "$deb" | awk '$2 != "root/root"')
 # --- Unpacked: stripped, the font link relative, the launcher runs from anywhere ---
 root="$SCRATCH/unpacked"
 dpkg-deb -x "$deb" "$root"
-sections=$(readelf -S "$root/usr/libexec/gubbleton/gubbleton")
-! grep -qE '\.symtab|\.debug_' <<<"$sections" || fail "the game is not stripped"
+# Stripped as Debian strips, and hardened as Debian builds: PIE, relro, bind now, the stack
+# protector and fortified calls (lintian looks for the same).
+for program in gubbleton message-box; do
+    binary="$root/usr/libexec/gubbleton/$program"
+    sections=$(readelf -SW "$binary")
+    ! grep -qE '\.symtab|\.debug_| \.comment | \.note ' <<<"$sections" ||
+        fail "$program is not stripped as Debian strips: $(grep -oE '\.symtab|\.debug_[a-z]*| \.comment | \.note ' <<<"$sections" | sort -u | tr '\n' ' ')"
+    header=$(readelf -hdlW "$binary")
+    grep -q 'Type: *DYN' <<<"$header" || fail "$program is not position-independent"
+    grep -q 'GNU_RELRO' <<<"$header" || fail "$program has no relro"
+    grep -qE 'BIND_NOW|FLAGS_1.*NOW' <<<"$header" || fail "$program does not bind now"
+done
+symbols=$(readelf --dyn-syms -W "$root/usr/libexec/gubbleton/gubbleton")
+grep -q '__stack_chk_fail' <<<"$symbols" || fail "the game has no stack protector"
+grep -qE '__[a-z]+_chk@' <<<"$symbols" || fail "the game calls no fortified function"
 [ "$(readlink "$root/usr/share/gubbleton/fonts/Minercraftory.ttf")" = ../../fonts/truetype/eurofurence/eurof75.ttf ] ||
     fail "font link: $(readlink "$root/usr/share/gubbleton/fonts/Minercraftory.ttf")"
 [ -x "$root/usr/games/gubbleton" ] || fail "the launcher is not executable"
 out=$(XDG_DATA_HOME="$SCRATCH/player" "$root/usr/games/gubbleton" --version 2>&1) ||
     fail "the unpacked launcher: $out"
 [ "$out" = "$("$build/gubbleton" --version)" ] || fail "the unpacked launcher printed '$out'"
+[ ! -e "$SCRATCH/player" ] || fail "--version made the player's folder"
+XDG_DATA_HOME="$SCRATCH/player" SDL_AUDIODRIVER=no-such-driver "$root/usr/games/gubbleton" >/dev/null
+[ $? -eq 1 ] || fail "the unpacked launcher did not start the game"
 [ "$(readlink "$SCRATCH/player/gubbleton/data/gfx")" = "$root/usr/share/gubbleton/gfx" ] ||
     fail "the unpacked launcher linked gfx to $(readlink "$SCRATCH/player/gubbleton/data/gfx")"
 

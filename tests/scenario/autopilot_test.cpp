@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // Whole games played by a simple rule: the game must be playable at both scales, and the same
 // seed with the same input must give the same game.
 #include <gtest/gtest.h>

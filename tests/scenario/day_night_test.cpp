@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // Day and night across a reset: the one draw that may flip the time of day, the stars made when
 // it turns night and gone when it turns day, and every layer dressed for the new time: the sky,
 // the ground's tint and fill, the clouds' tint, and the sheets the skyline and the hedge are

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // Window sizes far from the default: a window one pixel wide, one narrower than anything the
 // scenery is laid out for, and ones far larger than any screen. Each is followed by a few
 // hundred frames of play with flaps; under the sanitizer build any read outside a list fails.

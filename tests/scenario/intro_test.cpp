@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The intro screen as the player meets it: the bobbing face, and the start on release of any
 // flap control.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // Music that loads but cannot start: the real program says so and ends with status 0 before it
 // draws a single frame. The tune used is the game's own, cut after its Ogg Vorbis headers: a
 // well-formed stream without a single sample, which the mixer opens but cannot play.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // A palette picture as the first picture the game loads (the A button). Render targets are made
 // in the format of that first picture, and no target can be made in a palette format: the score
 // board and the clouds, both drawn through targets, must still draw as with the game's own

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // A game on the playing screen, frame by frame: the pipe rhythm, scoring, death, the score
 // board, restarting and the best score.
 #include <gtest/gtest.h>

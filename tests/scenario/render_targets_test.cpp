@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // Pictures kept in render targets, and what happens when the renderer loses them: the score
 // board and the clouds are composed once into targets of their own, so the frames after a
 // platform reports lost target contents (SDL_RENDER_TARGETS_RESET) or a lost renderer

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // Helpers shared by the scenario tests: the player's moves and a simple autopilot.
 #pragma once
 

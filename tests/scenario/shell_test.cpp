@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The game-wide controls and the window, through the real event queue: quitting, the toggle
 // keys, size changes and fullscreen, muting, and a reset that cannot load its objects.
 #include <SDL_image.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // Long play: two hundred thousand frames of seeded random input (flaps, R, M, S, G, F, window
 // size changes), then a normal quit. Nothing may crash (the sanitizer build runs this too), and
 // the game must hold as many SDL textures after its last reset as after its first: a leak of

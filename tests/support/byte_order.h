@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // Byte strings in either order: for file headers made by hand, and for the bytes of the
 // best-score file, a 32-bit signed integer, little-endian whatever the host is.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // What the game prints when an asset cannot be loaded: for every asset it loads at start-up,
 // the chain of error lines, innermost first, and a matcher for them. A line that ends in ":  "
 // is followed by a library's own text, which is matched only by being there.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The real program run in a scratch folder, the way a player starts it, with what it printed.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // PNG files of any size made by hand, cheaply: blank pictures (every pixel transparent black)
 // whose data a real decoder reads, and pictures whose header gives a size and whose data ends at
 // once, for sizes refused before anything is decoded.

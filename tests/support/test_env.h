@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // Shared test bed: headless SDL drivers, scratch working folders that hold the baked assets,
 // a game brought up and shut down the way main() does it, and a way to run the real binary.
 #pragma once

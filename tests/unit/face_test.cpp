@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The face: gravity, flaps, limits, ground and ceiling, tilt, the flap latch, death, and the
 // row colliders made from its picture.
 #include "face.h"

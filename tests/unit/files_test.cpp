@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 #include <dirent.h>
 #include <grp.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The pace of the frame loop: the renderer the game asks for, the frame budget that "-l" or the
 // cap holds (the exact sleep after each pass), the rule that finds vertical sync not in effect,
 // and the real loop under the dummy driver, which has no vertical sync.

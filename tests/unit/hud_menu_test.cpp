@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The score display and the score board: texts, layout, the best score, the slide and the
 // panel the board is composed in.
 #include <SDL.h>

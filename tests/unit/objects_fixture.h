@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // Shared bed for the face, pipes, score display and score board tests: a headless renderer with
 // the fonts of the baked assets, a mixer on the dummy driver, and the small helpers that check
 // what those objects draw and play.

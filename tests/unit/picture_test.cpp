@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // Pictures read from files: PNG only and within the size limits, checked before decoding; every
 // picture handed out in one 32-bit format with alpha; decoded pictures kept between games only
 // while their file stays the same, and within a bound.

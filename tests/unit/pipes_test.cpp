@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The pipe pairs: their clock, their random gaps, removal past the left edge, the scoring rule,
 // the collision rectangles and how they are drawn.
 #include "pipes.h"

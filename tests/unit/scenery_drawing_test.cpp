@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // How the scenery and the score board get their pixels onto the screen: the skyline drawn from
 // sheets enlarged in advance must show exactly what the renderer's own enlarging copy shows, in
 // every situation the game meets; a failed switch of render target must not reach the window;

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // A headless renderer, the baked assets in a scratch folder and the palette, for the scenery
 // layers; plus the random sequence helpers that make their draws checkable one by one.
 #pragma once

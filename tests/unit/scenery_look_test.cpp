@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // What the layers put on screen by day and by night, what they say when a sheet is missing,
 // and windows from one pixel to very large.
 #include <cstdio>

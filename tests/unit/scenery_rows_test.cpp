@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The ground strip, the skyline and the hedge: layout from the window size, scrolling speeds,
 // the drop past the left edge (tested before the move) and the replacements with their draws.
 #include <memory>

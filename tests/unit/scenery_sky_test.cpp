@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // Clouds and stars: the random draws in their exact order, the per-cloud textures, the night
 // tint, and the star field's shape.
 #include <memory>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // Catches what the code under test prints on standard output, so that messages can be checked
 // byte for byte.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The gamepad's A button, sized to sit in the six blanks of the gamepad start prompt. The game
 // draws it at 40 % of the prompt's width and a quarter of its height down, at its own size.
 #include <SDL_ttf.h>

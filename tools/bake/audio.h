@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // Sound for the baker: a buffer of float samples, a few synthesis helpers, and an Ogg Vorbis
 // writer whose stream serial number is fixed so the same samples give the same file.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The baker's steps: each writes its files into the given folder and returns false (after
 // printing one line) when it cannot.
 #pragma once
@@ -18,8 +20,8 @@ bool bake_abutton(const std::string& gfxDir, const std::string& fontPath);
 bool bake_sounds(const std::string& sfxDir);
 bool bake_music(const std::string& musicDir);
 
-// The desktop icons at 64, 128 and 256 pixels (gubbleton-<size>.png), drawn around the baked
-// face picture.
+// The desktop icons (gubbleton-<size>.png): at 64, 128 and 256 pixels drawn around the baked
+// face picture, at 16, 24, 32 and 48 simpler, to be read at that size.
 bool bake_icons(const std::string& facePath, const std::string& iconDir);
 
 }  // namespace bake

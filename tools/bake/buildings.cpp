@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The skyline: three cells of 128 x 64, each a little group of houses and towers. Day and night
 // sheets share one layout; at night the walls sink into blue silhouettes and windows light up.
 #include <vector>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The hedge: three cells of 128 x 64 drawn edge to edge. Every cell ends in the same half-bush
 // at both sides and keeps its own bumps away from the edges, so any cell joins any other.
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // Three puffy clouds stacked in a column of squares, with soft edges: the game draws them
 // translucent, so a gentle alpha falloff reads as a cloud rather than a sticker.
 #include <algorithm>

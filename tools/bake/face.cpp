@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The hero: a round, sunny face in three-quarter view looking right, with big eyes, raised
 // brows, an open grin and a little curl of hair.
 #include <cmath>

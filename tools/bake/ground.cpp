@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The ground strip: a grass lip with a scalloped edge over stripes of earth whose lowest rows are
 // exactly the day fill colour, so the strip runs into the fill below it without a seam.
 #include <cmath>

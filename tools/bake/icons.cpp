@@ -1,6 +1,10 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The desktop icons: the hero's face, taken from the baked face picture, flying past a pipe on a
 // rounded tile of day sky over a strip of grass. Each size is drawn afresh at its own resolution;
 // only the face is resampled (always down, by averaging the area each icon pixel covers).
+// Below 64 pixels the resampled face turns to mud, so the small sizes draw a face of their own
+// from a few bold shapes: a round head, two big eyes and a grin, with whole-pixel outlines.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -134,6 +138,60 @@ bool bake_icon(const Image& face, int size, const std::string& path) {
     return img.save_png(path);
 }
 
+// The small icons, laid out on a 16-unit grid whose lines fall on whole pixels at 16, 32 and 48
+// (and on half pixels at 24), so the outlines stay crisp.
+bool bake_small_icon(int size, const std::string& path) {
+    Image img(size, size);
+    const float u = size / 16.f;
+    // One pixel of ink at 16 and 24, two at 32 and 48: thick enough to survive the size.
+    const float ink = std::max(1.f, std::floor(size / 16.f));
+
+    Shape tile = box(ink, ink, size - ink, size - ink, 3 * u);
+    img.fill(outset(tile, ink), ink::outline());
+    img.fill(tile, rgb(153, 204, 255));
+    Shape grass = box(0, 13 * u, size, size);
+    img.fill(grass, ink::leaf(), tile);
+    img.fill(box(0, 13 * u, size, 13 * u + ink), ink::outline(), tile);
+
+    // From 32 pixels up there is room for the pipe pair the face flies through.
+    if (size >= 32) {
+        for (Shape pipe : {box(12 * u, -u, 17 * u, 4 * u), box(12 * u, 10 * u, 17 * u, 14 * u)}) {
+            img.fill(outset(pipe, ink), ink::pipe_ink(), tile);
+            img.fill(pipe, ink::pipe(), tile);
+            img.fill(intersect(pipe, box(13 * u, 0, 13 * u + ink, size)), ink::pipe_light(), tile);
+        }
+    }
+
+    Shape head = circle(7 * u, 8 * u, 6 * u);
+    img.fill(outset(head, ink), ink::outline(), tile);
+    img.fill(head, Paint([=](float x, float y) {
+                 // Lit from the upper left, as the game's face is.
+                 float t = std::min(1.f, std::hypot(x / u - 5, y / u - 6) / 9);
+                 return mix(ink::face_light(), ink::face_dark(), t * t);
+             }));
+    // The eyes: big whites (outlined where there are pixels to spare), the pupils looking right,
+    // where the face flies.
+    const float thin = std::floor(ink / 2);
+    for (float ex : {7.f, 10.f}) {
+        Shape white = ellipse(ex * u, 6.5f * u, 1.25f * u, 1.75f * u);
+        if (thin > 0) {
+            img.fill(outset(white, thin), ink::outline());
+        }
+        img.fill(white, ink::white());
+        img.fill(box(ex * u, 5.5f * u, (ex + 1.5f) * u, 8.5f * u), ink::outline(), white);
+    }
+    // The grin: the lower half of an ellipse, dark, with a tongue where there is room for one.
+    Shape mouth = intersect(ellipse(8.5f * u, 10 * u, 2.5f * u, 2 * u), box(0, 10 * u, size, size));
+    if (thin > 0) {
+        img.fill(outset(mouth, thin), ink::outline());
+    }
+    img.fill(mouth, ink::mouth());
+    if (size >= 32) {
+        img.fill(ellipse(9 * u, 11.75f * u, 1.25f * u, 0.6f * u), ink::tongue(), mouth);
+    }
+    return img.save_png(path);
+}
+
 }  // namespace
 
 bool bake_icons(const std::string& facePath, const std::string& iconDir) {
@@ -142,6 +200,9 @@ bool bake_icons(const std::string& facePath, const std::string& iconDir) {
         return false;
     }
     bool ok = true;
+    for (int size : {16, 24, 32, 48}) {
+        ok = ok && bake_small_icon(size, iconDir + "/gubbleton-" + std::to_string(size) + ".png");
+    }
     for (int size : {64, 128, 256}) {
         ok = ok && bake_icon(*face, size, iconDir + "/gubbleton-" + std::to_string(size) + ".png");
     }

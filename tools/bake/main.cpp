@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // bake_assets <data-dir>: makes every picture, sound and the music of the game from the source
 // in this folder. Nothing is downloaded and nothing random is used, so the same source always
 // gives the same bytes.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // "Silly Fun": a bouncy 16-bar tune in C major at 120 beats a minute, composed here in code.
 // The piece is exactly 16 bars long and every note's tail wraps round to the start, so the
 // looped music runs on without a click or a gap.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // One palette for every picture: warm, saturated cartoon colours with a single dark ink for
 // outlines, picked to read on both the day sky (153, 204, 255) and the night sky (59, 89, 152).
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The pipe: a cap a few pixels wider than the shaft on each side. The shaft is stretched
 // lengthwise by the game, so it is one strip of pixels shaded only across its width.
 #include <cmath>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // A tiny software painter for the baker: straight-alpha float pixels, shapes given as signed
 // distance functions, and coverage found by supersampling, so that the same source always gives
 // the same pixels on every run.

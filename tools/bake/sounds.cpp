@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // The three sound effects, synthesised: a wing whoosh, a two-note chime and a cartoon punch.
 // Each is short, fades in and out so it never clicks, and is levelled to the same loudness.
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // contact_sheet <data-dir> <out.png>: draws every baked picture the way the game does, on the
 // day sky and on the night sky with the game's night tints, plus each sheet at its own size,
 // into one PNG for reviewing the art (docs/art.png).

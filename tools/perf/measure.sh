@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Gubbleton developers
+# SPDX-License-Identifier: Zlib
 # Measures the real game in a real X window (Xvfb, default renderer: OpenGL on Mesa llvmpipe, so
 # every pixel is drawn by the CPU): each run plays for a while with a flap every 0.5 s, then Q.
 # Builds given together alternate run by run (A B A B ...), so that whatever else the machine is

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Gubbleton developers
+# SPDX-License-Identifier: Zlib
 # The measuring probe of tools/perf/measure.sh: a small library loaded into the game with
 # LD_PRELOAD that counts presents and times the first one. It takes SDL's declarations only and
 # looks SDL up at run time, so it links nothing of SDL itself. Not built under the sanitizers

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 /* A measuring probe for the real game, loaded with LD_PRELOAD by tools/perf/measure.sh.
  *
  * It wraps SDL_RenderPresent and passes every call straight on to SDL, so the game draws and

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Gubbleton developers
+# SPDX-License-Identifier: Zlib
 # Writes docs/performance.md and docs/performance.png: the benchmarks (headless, software
 # renderer) and the Xvfb measurement (tools/perf/measure.sh) of this build, and when given, of a
 # baseline build side by side, against the performance budgets.

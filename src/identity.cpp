@@ -1,0 +1,29 @@
+// SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
+#include "identity.h"
+
+#include <SDL_image.h>
+
+namespace {
+// The desktop entry's name without ".desktop": a desktop ties a window to its menu entry by it.
+const char* const APP_ID = "org.example.gubbleton";
+// Relative to the run folder, like every other asset.
+const char* const WINDOW_ICON_FILE = "data/gfx/icon.png";
+}  // namespace
+
+void set_window_class() {
+    // SDL 2.26 reads these two from the environment itself (SDL_getenv), not from its hints, when
+    // the video starts: so they go into the environment, where the player's own values win.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", APP_ID, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", APP_ID, 0);
+}
+
+void set_window_icon(SDL_Window* window) {
+    SDL_Surface* icon = IMG_Load(WINDOW_ICON_FILE);
+    if (!icon) {
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+    icon = nullptr;
+}
