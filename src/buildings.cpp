@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "clouds.h"
+#include "sheet.h"
 #include "stars.h"
 #include "texture.h"
 #include "util.h"

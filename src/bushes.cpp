@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "sheet.h"
 #include "texture.h"
 #include "util.h"
 

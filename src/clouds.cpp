@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "sheet.h"
 #include "texture.h"
 #include "util.h"
 
