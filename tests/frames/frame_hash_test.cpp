@@ -119,6 +119,11 @@ public:
             }
             worst = std::max(worst, d);
             changed += d > 0;
+            if (d > 0) {
+                const int y = static_cast<int>(i / static_cast<size_t>(w));
+                firstRow = firstRow < 0 ? y : std::min(firstRow, y);
+                lastRow = std::max(lastRow, y);
+            }
         }
         frames++;
         changedFrames += changed > 0;
@@ -141,9 +146,9 @@ public:
         EXPECT_EQ(std::fgetc(file), EOF) << path << ": the other build showed more frames";
         std::printf(
             "%s: %d frames, %d changed; largest difference %d levels; most pixels "
-            "changed in one frame %ld (%.3f %%, frame %d)\n",
+            "changed in one frame %ld (%.3f %%, frame %d); changes in rows %d to %d\n",
             session, frames, changedFrames, largest, mostChanged, mostChangedShare,
-            mostChangedFrame);
+            mostChangedFrame, firstRow, lastRow);
     }
 
 private:
@@ -156,6 +161,8 @@ private:
     long mostChanged = 0;
     double mostChangedShare = 0;
     int mostChangedFrame = -1;
+    int firstRow = -1;
+    int lastRow = -1;
 };
 
 // Drives one session the way the frame loop does, but reads every frame back from the window
