@@ -81,8 +81,10 @@ void Buildings::update() {
     }
 }
 
-// Each building is a plain copy of pixels from the enlarged cells: the same picture as the sheet
-// enlarged while it is drawn, for less work, on any renderer.
+// Each building is copied from the enlarged cells without scaling, on every renderer: enlarging
+// a translucent picture at every drawing costs the software renderer several times a plain copy.
+// Its blending of an unscaled copy may round a translucent pixel one or two levels apart from a
+// scaled one; nothing else changes.
 void Buildings::render() {
     Texture* sheet = sheet_for_time(textures);
     if (!sheet) {
@@ -103,7 +105,7 @@ void Buildings::render() {
 
 // Only the cells are ever shown, so only they are enlarged, whatever the size of the sheet: a
 // few hundred kilobytes at most. The pixels are copied as they are, alpha included, and the
-// enlarged cells are drawn as the sheet is, so they blend the same.
+// enlarged cells keep the sheet's pixel format and blend mode.
 bool Buildings::enlarge(int time) {
     destroy_sdl_texture(enlarged[time]);
     SDL_Texture* drawn = textures[time] ? textures[time]->get_sdl_texture() : nullptr;
