@@ -2,7 +2,8 @@
 // SPDX-FileCopyrightText: The Gubbleton developers
 // Pictures of every shape the loader lets through, from a single pixel to the size limits, at
 // every picture path at once, every pixel half transparent: the game comes up, plays by day and
-// by night and draws the intro, the play and the crash without reading outside any picture.
+// by night and draws the intro and the play with a pair of pipes, without reading outside any
+// picture.
 // Under the sanitizer build a read past a picture's pixels fails here.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "close.h"
 #include "face.h"
 #include "load.h"
+#include "pipes.h"
 #include "png_fixtures.h"
 #include "scenario_support.h"
 #include "test_env.h"
@@ -113,6 +115,9 @@ TEST_P(PictureShapes, PlayByDayAndByNight) {
         if (currentScreen != SCREEN_MAIN) {
             scenario::start_play(game);
         }
+        // A pair of pipes now, rather than after the first 241 updates of play.
+        ASSERT_NE(gPipes, nullptr);
+        gPipes->add_pipes();
         // A face as large as the window lands at once; a flap then would start a new game,
         // which may turn the sky.
         for (int i = 0; i < 8; i++) {
