@@ -136,7 +136,9 @@ BENCHMARK(BM_PlayFrame)
     ->Unit(benchmark::kMicrosecond);
 
 // What a reset re-makes: every game object destroyed and made anew, without the reset's one
-// draw that may turn the sky, so the time of day stays the one measured.
+// draw that may turn the sky, so the time of day stays the one measured. By night the star field
+// takes one call of rand() per sky pixel; at 1280x720 the whole must stay within one frame
+// (16 ms), so that a new game never skips a frame's worth of time.
 void BM_NewGameObjects(benchmark::State& state) {
     const int timeOfDay = static_cast<int>(state.range(0));
     const int sizeIndex = static_cast<int>(state.range(1));

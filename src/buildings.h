@@ -36,28 +36,13 @@ public:
     std::vector<BuildingStruct>& edit_buildings() { return buildings; }
 
 private:
-    // The sheets drawn at twice their size, made once per time of day on first use, and what
-    // drawing from them needs to know (see render).
-    struct Enlarged {
-        SDL_Texture* plain = nullptr;  // every pixel as in the sheet
-        SDL_Texture* onSky = nullptr;  // translucent pixels already laid over the bare sky
-        // The translucent pixels of the sheet: for each sheet pixel the index of its colour in
-        // softColors, or -1 where it is clear or solid.
-        int sheetWidth = 0;
-        std::vector<int> softAt;
-        std::vector<SDL_Color> softColors;
-        bool bySoftware = false;  // drawn by the software renderer, not a GPU
-        bool tried = false;
-    };
-
     bool enlarge(int time);
-    void draw_on_sky(const Enlarged& big, const BuildingStruct& building);
-    bool sky_behind(const BuildingStruct& building, size_t index) const;
 
     std::vector<BuildingStruct> buildings;
     Texture* textures[2] = {nullptr, nullptr};  // day sheet, night sheet
     SDL_Rect clips[3] = {};
     int scale = 2;
-    Enlarged enlarged[2];
-    bool drawnSinceUpdate = false;  // a second drawing in one frame finds itself behind
+    // The cells of each sheet at the size the buildings show them, made at init; null where
+    // that failed, and the buildings are then drawn from the sheet itself.
+    SDL_Texture* enlarged[2] = {nullptr, nullptr};
 };

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "sheet.h"
 #include "texture.h"
 #include "util.h"
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "sheet.h"
 #include "texture.h"
 #include "util.h"
 

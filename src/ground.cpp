@@ -9,27 +9,6 @@
 
 namespace {
 const char* const IMAGE_PATH = "data/gfx/ground1.png";
-
-// A copy of the (fully solid) picture in the window's own pixel format, so that each tile is a
-// plain copy of pixels; null when the picture cannot be read again, and the tiles are then
-// drawn from the loaded texture as they come.
-SDL_Texture* make_solid_copy(int w, int h) {
-    SDL_Surface* image = load_image(IMAGE_PATH);
-    const Uint32 windowFormat = SDL_GetWindowPixelFormat(gWindow);
-    const Uint32 format =
-        SDL_BYTESPERPIXEL(windowFormat) == 4 ? windowFormat : Uint32{SDL_PIXELFORMAT_RGB888};
-    SDL_Surface* solid = image ? SDL_ConvertSurfaceFormat(image, format, 0) : nullptr;
-    SDL_FreeSurface(image);
-    SDL_Texture* copy = nullptr;
-    if (solid && solid->w == w && solid->h == h) {
-        copy = create_sdl_texture_from_surface(solid);
-        if (copy) {
-            SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_NONE);
-        }
-    }
-    SDL_FreeSurface(solid);
-    return copy;
-}
 }  // namespace
 
 Ground::Ground()
@@ -50,16 +29,13 @@ bool Ground::init() {
         puts("ERROR:  Could not load ground texture");
         return false;
     }
-    // A picture with any transparency is drawn blended, from the texture itself.
+    // Blending a picture with nothing to see through would change nothing but the cost.
     if (texture->is_solid()) {
-        solidCopy = make_solid_copy(texture->get_texture_width(), texture->get_texture_height());
+        SDL_SetTextureBlendMode(texture->get_sdl_texture(), SDL_BLENDMODE_NONE);
     }
     if (currentTimeOfDay == TIME_NIGHT) {
         const SDL_Color& tint = colors[COLOR_SKY_NIGHT];
         texture->set_color_mod(tint.r, tint.g, tint.b);
-        if (solidCopy) {
-            SDL_SetTextureColorMod(solidCopy, tint.r, tint.g, tint.b);
-        }
     }
 
     const int w = texture->get_width();
@@ -74,7 +50,6 @@ bool Ground::init() {
 
 void Ground::free_texture() {
     delete_owned(texture);
-    destroy_sdl_texture(solidCopy);
 }
 
 void Ground::update() {
@@ -106,12 +81,7 @@ void Ground::render() {
         return;
     }
     for (const SDL_Rect& tile : tiles) {
-        if (solidCopy && tile.w == texture->get_texture_width() &&
-            tile.h == texture->get_texture_height()) {
-            SDL_RenderCopy(gRenderer, solidCopy, nullptr, &tile);
-        } else {
-            texture->render(tile.x, tile.y, tile.w, tile.h, nullptr);
-        }
+        texture->render(tile.x, tile.y, tile.w, tile.h, nullptr);
     }
     // Solid: blending it would change nothing but the cost.
     SDL_SetRenderDrawBlendMode(gRenderer, SDL_BLENDMODE_NONE);

@@ -30,6 +30,5 @@ public:
 private:
     std::vector<SDL_Rect> tiles;
     Texture* texture = nullptr;
-    SDL_Texture* solidCopy = nullptr;  // the picture as the tiles show it, when it is all solid
     SDL_Color fillColor = {};
 };

@@ -7,11 +7,19 @@
 //
 // To record the hashes anew (only when the picture is meant to change):
 //   GUBBLETON_RECORD_FRAMES=1 build/frame_tests
+// Hashes hold only for the libraries and the font they were taken with: the first line of each
+// file names them, and on any other the sessions are skipped, saying which differ.
+//
+// A change meant to move a few pixels is checked frame by frame against the build before it:
+//   GUBBLETON_FRAMES_DUMP=DIR old/frame_tests     writes each session's frames to DIR/NAME.frames
+//   GUBBLETON_FRAMES_AGAINST=DIR new/frame_tests  compares its frames with those, pixel by pixel
+// (make DIR's files FIFOs with mkfifo and run both at once to keep the frames off the disk).
 //
 // Under a real X display with the OpenGL renderer the same sessions are compared with a few
 // reference frames in tests/frames/gl/ within a small tolerance (see gl_frames.sh).
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +29,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,12 +73,106 @@ std::uint64_t hash_pixels(const std::vector<std::uint32_t>& pixels, int w, int h
     return hash;
 }
 
+// Every frame of a session written to a file, or read from one written by another build and
+// compared with this build's, pixel by pixel: a change may move a channel by at most 2 levels,
+// on at most 0.5 % of a frame's pixels.
+class FrameStream {
+public:
+    FrameStream(const std::string& path, bool writing) : writing(writing), path(path) {
+        file = std::fopen(path.c_str(), writing ? "wb" : "rb");
+        if (!file) {
+            ADD_FAILURE() << path << ": cannot open";
+        }
+    }
+    ~FrameStream() {
+        if (file) {
+            std::fclose(file);
+        }
+    }
+    FrameStream(const FrameStream&) = delete;
+    FrameStream& operator=(const FrameStream&) = delete;
+
+    void frame(int index, const std::vector<std::uint32_t>& pixels, int w, int h) {
+        if (!file) {
+            return;
+        }
+        const std::int32_t size[2] = {w, h};
+        if (writing) {
+            std::fwrite(size, sizeof size, 1, file);
+            std::fwrite(pixels.data(), 4, pixels.size(), file);
+            return;
+        }
+        std::int32_t theirs[2] = {0, 0};
+        std::vector<std::uint32_t> before(pixels.size());
+        if (std::fread(theirs, sizeof theirs, 1, file) != 1 || theirs[0] != w || theirs[1] != h ||
+            std::fread(before.data(), 4, before.size(), file) != before.size()) {
+            ADD_FAILURE() << path << " frame " << index << ": no frame of " << w << "x" << h;
+            std::fclose(file);
+            file = nullptr;
+            return;
+        }
+        long changed = 0;
+        int worst = 0;
+        for (size_t i = 0; i < pixels.size(); i++) {
+            int d = 0;
+            for (int shift = 0; shift < 24; shift += 8) {
+                d = std::max(d, std::abs(static_cast<int>((pixels[i] >> shift) & 0xff) -
+                                         static_cast<int>((before[i] >> shift) & 0xff)));
+            }
+            worst = std::max(worst, d);
+            changed += d > 0;
+            if (d > 0) {
+                const int y = static_cast<int>(i / static_cast<size_t>(w));
+                firstRow = firstRow < 0 ? y : std::min(firstRow, y);
+                lastRow = std::max(lastRow, y);
+            }
+        }
+        frames++;
+        changedFrames += changed > 0;
+        largest = std::max(largest, worst);
+        if (changed > mostChanged) {
+            mostChanged = changed;
+            mostChangedFrame = index;
+            mostChangedShare = 100.0 * static_cast<double>(changed) / (static_cast<double>(w) * h);
+        }
+        EXPECT_LE(worst, 2) << path << " frame " << index;
+        EXPECT_LE(changed * 200, static_cast<long>(w) * h)
+            << path << " frame " << index << ": " << changed << " pixels changed";
+    }
+
+    void report(const char* session) const {
+        if (writing || !file) {
+            return;
+        }
+        // Nothing may be left: the other build showed no more frames than this one.
+        EXPECT_EQ(std::fgetc(file), EOF) << path << ": the other build showed more frames";
+        std::printf(
+            "%s: %d frames, %d changed; largest difference %d levels; most pixels "
+            "changed in one frame %ld (%.3f %%, frame %d); changes in rows %d to %d\n",
+            session, frames, changedFrames, largest, mostChanged, mostChangedShare,
+            mostChangedFrame, firstRow, lastRow);
+    }
+
+private:
+    bool writing;
+    std::string path;
+    std::FILE* file = nullptr;
+    int frames = 0;
+    int changedFrames = 0;
+    int largest = 0;
+    long mostChanged = 0;
+    double mostChangedShare = 0;
+    int mostChangedFrame = -1;
+    int firstRow = -1;
+    int lastRow = -1;
+};
+
 // Drives one session the way the frame loop does, but reads every frame back from the window
 // before it is presented.
 class Recorder {
 public:
-    Recorder(Game& game, std::string name, std::vector<int> glFrames)
-        : game(game), name(std::move(name)), glFrames(std::move(glFrames)) {}
+    Recorder(Game& game, std::string name, std::vector<int> glFrames, FrameStream* stream)
+        : game(game), name(std::move(name)), glFrames(std::move(glFrames)), stream(stream) {}
 
     static bool gl_mode();
 
@@ -135,6 +238,9 @@ private:
         }
         const int index = static_cast<int>(frameHashes.size());
         frameHashes.push_back(hash_pixels(pixels, w, h));
+        if (stream) {
+            stream->frame(index, pixels, w, h);
+        }
         if (gl_mode() && wanted_for_gl(index)) {
             compare_or_save_gl(pixels, w, h, index);
         }
@@ -152,6 +258,7 @@ private:
     std::vector<std::uint64_t> frameHashes;
     std::vector<std::string> glFailures;
     int cloudFrames = 0;
+    FrameStream* stream;
 };
 
 bool Recorder::gl_mode() {
@@ -340,6 +447,30 @@ const std::vector<Session>& sessions() {
     return all;
 }
 
+// What the frames' pixels depend on besides the game: the libraries that draw, decode and set
+// text, and the font file.
+std::string versions_line() {
+    SDL_version sdl;
+    SDL_GetVersion(&sdl);
+    const SDL_version* img = IMG_Linked_Version();
+    const SDL_version* ttf = TTF_Linked_Version();
+    int ftMajor = 0, ftMinor = 0, ftPatch = 0;
+    TTF_GetFreeTypeVersion(&ftMajor, &ftMinor, &ftPatch);
+    const std::string font = testenv::read_file("data/fonts/Minercraftory.ttf");
+    std::uint64_t sum = 0xcbf29ce484222325ull;
+    for (unsigned char c : font) {
+        sum = (sum ^ c) * 0x100000001b3ull;
+    }
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "versions SDL %d.%d.%d, SDL_image %d.%d.%d, SDL_ttf %d.%d.%d, FreeType %d.%d.%d, "
+                  "font %zu bytes fnv1a64 %016llx",
+                  sdl.major, sdl.minor, sdl.patch, img->major, img->minor, img->patch, ttf->major,
+                  ttf->minor, ttf->patch, ftMajor, ftMinor, ftPatch, font.size(),
+                  static_cast<unsigned long long>(sum));
+    return line;
+}
+
 std::string format_hashes(const std::vector<std::uint64_t>& hashes, int nextDraw) {
     std::ostringstream out;
     char line[64];
@@ -367,14 +498,27 @@ TEST_P(FrameHashes, EveryFrameAsRecorded) {
     std::vector<std::uint64_t> hashes;
     int nextDraw = 0;
     std::vector<std::string> glFailures;
+    std::string versions;
+    const char* dump = std::getenv("GUBBLETON_FRAMES_DUMP");
+    const char* against = std::getenv("GUBBLETON_FRAMES_AGAINST");
+    const char* streamDir = dump && *dump ? dump : against && *against ? against : nullptr;
     {
         Game game(options);
         ASSERT_TRUE(game.ok());
-        Recorder recorder(game, s.name, s.glFrames);
+        versions = versions_line();
+        std::unique_ptr<FrameStream> stream;
+        if (streamDir) {
+            stream.reset(new FrameStream(std::string(streamDir) + "/" + s.name + ".frames",
+                                         streamDir == dump));
+        }
+        Recorder recorder(game, s.name, s.glFrames, stream.get());
         s.script(game, recorder);
         hashes = recorder.hashes();
         glFailures = recorder.gl_failures();
         nextDraw = rand();
+        if (stream) {
+            stream->report(s.name);
+        }
     }
     if (SDL_NumJoysticks() > 0) {
         SDL_JoystickDetachVirtual(0);
@@ -382,12 +526,13 @@ TEST_P(FrameHashes, EveryFrameAsRecorded) {
     for (const std::string& f : glFailures) {
         ADD_FAILURE() << f;
     }
-    if (Recorder::gl_mode()) {
+    // Compared with another build's frames: this build's hashes may rightly differ.
+    if (Recorder::gl_mode() || (streamDir && streamDir == against)) {
         return;
     }
 
     const std::string path = HASH_DIR + s.name + ".txt";
-    const std::string got = format_hashes(hashes, nextDraw);
+    const std::string got = versions + "\n" + format_hashes(hashes, nextDraw);
     if (env_set("GUBBLETON_RECORD_FRAMES")) {
         testenv::write_file(path, got);
         std::printf("recorded %zu frames of '%s' in %s\n", hashes.size(), s.name, path.c_str());
@@ -395,6 +540,14 @@ TEST_P(FrameHashes, EveryFrameAsRecorded) {
     }
     const std::string want = testenv::read_file(path);
     ASSERT_FALSE(want.empty()) << "no recorded hashes in " << path;
+    const std::string recordedFor = want.substr(0, want.find('\n'));
+    ASSERT_EQ(recordedFor.rfind("versions ", 0), 0u)
+        << path << " does not name the versions its hashes hold for (this build: " << versions
+        << ")";
+    if (recordedFor != versions) {
+        GTEST_SKIP() << path << " holds for " << recordedFor.substr(9) << "; this build has "
+                     << versions.substr(9) << ": not compared (record anew on this one)";
+    }
     if (got == want) {
         return;
     }

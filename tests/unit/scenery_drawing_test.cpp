@@ -1,14 +1,18 @@
 // SPDX-FileCopyrightText: The Gubbleton developers
 // SPDX-License-Identifier: Zlib
 // How the scenery and the score board get their pixels onto the screen: the skyline drawn from
-// sheets enlarged in advance must show exactly what the renderer's own enlarging copy shows, in
-// every situation the game meets; a failed switch of render target must not reach the window;
+// cells enlarged in advance must show what the renderer's own enlarging copy shows, in every
+// situation the game meets and from sheets of any shape (blending may round a translucent pixel
+// differently, by at most 2 levels); a failed switch of render target must not reach the window;
 // and making a layer twice must not leave the first making behind.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -80,6 +84,25 @@ void draw_sky() {
     if (gClouds) {
         gClouds->render();
     }
+}
+
+// Two frames of the same scene: the largest difference in a channel, and how many pixels differ.
+struct Difference {
+    int worst = 0;
+    size_t pixels = 0;
+};
+
+Difference compare(const Frame& a, const Frame& b) {
+    Difference d;
+    for (size_t i = 0; i + 3 < a.bytes.size() && i + 3 < b.bytes.size(); i += 4) {
+        int worst = 0;
+        for (size_t c = 0; c < 3; c++) {
+            worst = std::max(worst, std::abs(a.bytes[i + c] - b.bytes[i + c]));
+        }
+        d.worst = std::max(d.worst, worst);
+        d.pixels += worst > 0;
+    }
+    return d;
 }
 
 // The first translucent pixel of a cell of the sheet, in sheet pixels.
@@ -182,11 +205,9 @@ TEST_P(SkylineDrawing, ShowsWhatTheEnlargingCopyShows) {
         Frame want;
         ASSERT_TRUE(want.read());
 
-        size_t differing = 0;
-        for (size_t i = 0; i < got.bytes.size(); i++) {
-            differing += got.bytes[i] != want.bytes[i];
-        }
-        EXPECT_EQ(differing, 0u) << c.what;
+        const Difference d = compare(got, want);
+        EXPECT_LE(d.worst, 2) << c.what;
+        EXPECT_LE(d.pixels * 200, static_cast<size_t>(got.w) * got.h) << c.what;
         delete_owned(gStars);
         delete_owned(gClouds);
     }
@@ -200,6 +221,60 @@ INSTANTIATE_TEST_SUITE_P(Cases, SkylineDrawing, ::testing::ValuesIn(skylineCases
                              }
                              return name;
                          });
+
+// A sheet of any shape: smaller than the cells, a single row or column, or larger. Each pixel
+// has its own colour and its own opacity, so a cell taken from the wrong place shows.
+TEST_F(SceneryTest, SkylineFromASheetOfAnyShapeShowsWhatTheSheetShows) {
+    const struct {
+        int w, h;
+    } shapes[] = {{1, 1}, {1000, 1}, {1, 1000}, {64, 64}, {127, 191}, {129, 193}, {300, 500}};
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+        for (int time : {TIME_DAY, TIME_NIGHT}) {
+            open();
+            SDL_Surface* sheet =
+                SDL_CreateRGBSurfaceWithFormat(0, shape.w, shape.h, 32, SDL_PIXELFORMAT_RGBA32);
+            ASSERT_NE(sheet, nullptr);
+            for (int y = 0; y < shape.h; y++) {
+                Uint8* row = static_cast<Uint8*>(sheet->pixels) + y * sheet->pitch;
+                for (int x = 0; x < shape.w; x++) {
+                    const Uint8 px[4] = {Uint8(x * 7 + y), Uint8(y * 5), Uint8((x + y) * 3),
+                                         Uint8(x * 13 + y * 29)};
+                    std::copy(px, px + 4, row + 4 * x);
+                }
+            }
+            for (const char* path :
+                 {"data/gfx/buildings-day.png", "data/gfx/buildings-night.png"}) {
+                ASSERT_EQ(IMG_SavePNG(sheet, path), 0) << SDL_GetError();
+            }
+            SDL_FreeSurface(sheet);
+            currentTimeOfDay = time;
+            srand(8);
+            {
+                Buildings buildings;
+                ASSERT_TRUE(buildings.init());
+                // Every cell, and one building across the left edge.
+                std::vector<BuildingStruct>& row = buildings.edit_buildings();
+                for (size_t i = 0; i < row.size(); i++) {
+                    row[i].clip = SDL_Rect{0, 64 * static_cast<int>(i % 3), 128, 64};
+                }
+                row[0].x = -30;
+                PlainSkyline plain;
+                draw_sky();
+                buildings.render();
+                Frame got;
+                ASSERT_TRUE(got.read());
+                draw_sky();
+                plain.render(buildings.get_buildings());
+                Frame want;
+                ASSERT_TRUE(want.read());
+                // Every pixel of this sheet is translucent: any may round differently.
+                EXPECT_LE(compare(got, want).worst, 2);
+            }
+            shut();
+        }
+    }
+}
 
 // ---- Making a layer twice ----
 

@@ -4,6 +4,7 @@
 // tint, and the star field's shape.
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "clouds.h"
@@ -15,6 +16,10 @@ namespace {
 
 using CloudsTest = SceneryTest;
 using StarsTest = SceneryTest;
+
+bool same_color(const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
 
 // Index of the first draw in `draws` that brings a cloud (a multiple of 1000), or -1.
 int first_cloud_draw(const std::vector<int>& draws) {
@@ -233,7 +238,9 @@ TEST_F(CloudsTest, HeightOfTheSkyKeepsYInRangeDownToNothing) {
 //   14:   50148139  ...index 9, chartreuse     15:  667929000  (2,3): 0, a star
 //   16:   28801817  colour: 7, white           17..20        column 3: 651 879 540 845
 //   21..24        column 4: 384 211 800 614    25:  149349650  the first draw after the field
-// (These are glibc's numbers; another C library would need other literals.)
+// (These are glibc's numbers; another C library would need other literals, so elsewhere the
+// replay below stands alone.)
+#ifdef __GLIBC__
 TEST_F(StarsTest, HandWorkedFieldOfATinyWindow) {
     open(5, 5);
     ASSERT_EQ(bHeight, 4);
@@ -277,6 +284,54 @@ TEST_F(StarsTest, HandWorkedFieldOfATinyWindow) {
             }
             EXPECT_TRUE(same_rgb(frame.at(x, y), want)) << x << "," << y;
         }
+    }
+}
+
+#endif
+
+// The field replayed from the same seed by calling rand() in the order the rule gives: one draw
+// per sky pixel, column by column, and for each star one draw for white or not and a second for
+// its colour. Every record must match and the generator must end where the replay ends.
+TEST_F(StarsTest, FieldIsTheRuleReplayedWithRand) {
+    const struct {
+        int w, h;
+        unsigned seed;
+    } cases[] = {{5, 5, 2331279}, {37, 61, 4}, {1280, 720, 99}, {333, 211, 1000003}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        open(c.w, c.h);
+        srand(c.seed);
+        Stars stars;
+        const int after = rand();
+
+        srand(c.seed);
+        std::vector<StarStruct> want;
+        for (int x = 0; x < gWidth; x++) {
+            for (int y = 0; y < bHeight; y++) {
+                if (rand() % 1000 != 0) {
+                    continue;
+                }
+                SDL_Color color = colors[COLOR_WHITE];
+                if (rand() % 10 == 0) {
+                    color = colors[rand() % 10];
+                }
+                want.push_back(StarStruct{x, y, color});
+            }
+        }
+        EXPECT_EQ(after, rand()) << "the field took another number of draws";
+        const std::vector<StarStruct>& got = stars.get_stars();
+        ASSERT_EQ(got.size(), want.size());
+        size_t coloured = 0;
+        for (size_t i = 0; i < got.size(); i++) {
+            EXPECT_EQ(got[i].x, want[i].x) << "star " << i;
+            EXPECT_EQ(got[i].y, want[i].y) << "star " << i;
+            EXPECT_TRUE(same_color(got[i].color, want[i].color)) << "star " << i;
+            coloured += !same_color(want[i].color, colors[COLOR_WHITE]);
+        }
+        if (c.w == 1280) {
+            EXPECT_GT(coloured, 0u) << "the default field should show coloured stars";
+        }
+        shut();
     }
 }
 
