@@ -4,11 +4,11 @@
 
 #include <SDL_image.h>
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "asset_files.h"
 
 namespace {
 
@@ -79,13 +79,8 @@ SDL_Surface* with_alpha(SDL_Surface* decoded) {
     return converted;
 }
 
-// The file is opened once and its header checked, so that the size checked is that of the very
-// file decoded.
-SDL_Surface* decode_png(const char* path) {
-    SDL_RWops* file = SDL_RWFromFile(path, "rb");
-    if (!file) {
-        return nullptr;
-    }
+// The header checked is that of the very file decoded. Closes the stream.
+SDL_Surface* decode_png(SDL_RWops* file) {
     SDL_Surface* decoded = png_header_allowed(file) ? IMG_LoadPNG_RW(file) : nullptr;
     SDL_RWclose(file);
     return decoded ? with_alpha(decoded) : nullptr;
@@ -141,25 +136,26 @@ void keep(const char* path, const struct stat& file, SDL_Surface* surface) {
 }  // namespace
 
 SDL_Surface* load_image(const char* path) {
-    // Looked at before it is opened: a FIFO would block the game until someone wrote to it, and
-    // a device such as /dev/zero never ends.
+    // Opened first, and only when it is a regular file: a FIFO would block the game until
+    // someone wrote to it, and a device such as /dev/zero never ends. What is kept is matched
+    // against the file opened.
     struct stat file;
-    const bool found = stat(path, &file) == 0;
-    if (found && !S_ISREG(file.st_mode)) {
-        SDL_SetError("not a regular file");
-        return nullptr;
-    }
+    SDL_RWops* stream = open_regular_stream(path, &file);
     for (size_t i = 0; i < keptImages.size(); i++) {
         if (keptImages[i].path == path) {
-            if (found && same_file(keptImages[i].file, file)) {
+            if (stream && same_file(keptImages[i].file, file)) {
+                SDL_RWclose(stream);
                 return SDL_DuplicateSurface(keptImages[i].surface);
             }
             forget(i);  // the file changed or is gone: its old picture is of no more use
             break;
         }
     }
-    SDL_Surface* surface = decode_png(path);
-    if (surface && found) {
+    if (!stream) {
+        return nullptr;
+    }
+    SDL_Surface* surface = decode_png(stream);
+    if (surface) {
         keep(path, file, surface);
     }
     return surface;

@@ -332,7 +332,8 @@ void PrintTo(const Hostile& c, std::ostream* os) {
 }
 
 const char* const NOT_PNG = "not a PNG picture";
-const char* const NOT_REGULAR = "not a regular file";
+// Named with its file, as the sounds, the music and the font say it.
+const char* const NOT_REGULAR = "' is not a regular file";
 
 // A few bytes declaring a huge picture in every format SDL_image knows, and the files that
 // crashed the game, hung it or exhausted the machine: only a PNG's header is read, and anything
@@ -385,7 +386,7 @@ const std::vector<Hostile>& hostile() {
          bytes("qoif" + be32(60000) + be32(60000) + "\x04" + std::string(8, '\0') + "\x01"),
          NOT_PNG},
         // Not files at all: a FIFO opened for reading waits for a writer, and /dev/zero never
-        // ends. Each is refused before it is opened.
+        // ends. Each is refused before anything is read from it.
         {"Fifo", "Face", replaced_by([](const char* p) { return mkfifo(p, 0600); }), NOT_REGULAR},
         {"LinkToDevZero", "Face",
          replaced_by([](const char* p) { return symlink("/dev/zero", p); }), NOT_REGULAR},
@@ -409,7 +410,8 @@ TEST_P(HostilePicture, IsRefusedBeforeDecodingInBoundedMemory) {
     EXPECT_EQ(run.status, 1);
     EXPECT_LT(run.peakKiB, PEAK_KIB);
     std::vector<std::string> chain = asset.chain;
-    chain[0] = testenv::image_error(asset.path) + c.reason;
+    chain[0] = testenv::image_error(asset.path) +
+               (c.reason == NOT_REGULAR ? "'" + std::string(asset.path) : "") + c.reason;
     EXPECT_EQ(testenv::split_lines(run.out), testenv::failed_start(asset, chain, false));
 }
 

@@ -76,7 +76,7 @@ std::string even_png(std::uint32_t w, std::uint32_t h, const std::uint8_t rgba[4
     std::string data = "\x78\x01";
     data += bits.finish();
     testenv::png_detail::put_be32(data, s2 << 16 | s1);
-    return testenv::png_detail::png_with_data(w, h, data);
+    return testenv::png_detail::png_with_data(w, h, testenv::png_detail::RGBA, {}, data);
 }
 
 struct Shape {

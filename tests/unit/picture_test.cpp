@@ -213,7 +213,7 @@ TEST_F(PictureTest, WhatIsNotARegularFileIsRefusedBeforeItIsOpened) {
     for (const std::string& path : {fifo, folder, dir.file("zero.png"), dir.file("to-fifo.png")}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(load_image(path.c_str()), nullptr);
-        EXPECT_STREQ(SDL_GetError(), "not a regular file");
+        EXPECT_EQ(SDL_GetError(), "'" + path + "' is not a regular file");
     }
     SDL_Surface* s = load_image(dir.file("to-real.png").c_str());
     ASSERT_NE(s, nullptr) << SDL_GetError();
