@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "identity.h"
+#include "renderer_choice.h"
 #include "util.h"
 
 SDL_Color init_color(Uint8 r, Uint8 g, Uint8 b) {
@@ -70,6 +71,8 @@ bool init_window_stuff() {
         return false;
     }
     set_window_icon(gWindow);
+    // On a machine whose OpenGL is drawn by the processor, SDL's software renderer instead.
+    choose_renderer(renderer_facts());
     Uint32 flags = SDL_RENDERER_ACCELERATED;
     if (!gLimitFPS) {
         flags |= SDL_RENDERER_PRESENTVSYNC;
@@ -80,10 +83,11 @@ bool init_window_stuff() {
         return false;
     }
     // A renderer that does not wait for the display would let the game run as fast as the
-    // machine draws: hold the frame budget instead, as "-l" does.
+    // machine draws: hold the frame budget instead, as "-l" does. SDL's software renderer says it
+    // waits but has nothing to wait with.
     SDL_RendererInfo info;
     if (!gLimitFPS && SDL_GetRendererInfo(gRenderer, &info) == 0 &&
-        !(info.flags & SDL_RENDERER_PRESENTVSYNC)) {
+        (!(info.flags & SDL_RENDERER_PRESENTVSYNC) || (info.flags & SDL_RENDERER_SOFTWARE))) {
         gCapFrames = true;
     }
     return true;

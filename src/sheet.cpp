@@ -1,5 +1,5 @@
-// SPDX-License-Identifier: Zlib
 // SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 #include "sheet.h"
 
 #include <cstdio>

@@ -1,5 +1,5 @@
-// SPDX-License-Identifier: Zlib
 // SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // Picture sheets: one image holding several pictures (cells) stacked in one column, and the rows
 // of pictures the scenery lays out from them.
 #pragma once

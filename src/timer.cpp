@@ -72,8 +72,8 @@ bool presents_outrun_display(const Uint64* intervalsUs, int n, int refreshHz) {
     std::vector<Uint64> sorted(intervalsUs, intervalsUs + n);
     std::nth_element(sorted.begin(), sorted.begin() + n / 2, sorted.end());
     const Uint64 hz = static_cast<Uint64>(refreshHz > 0 ? refreshHz : DEFAULT_FPS);
-    // median < (1 s / hz) / 2, in whole microseconds without a division.
-    return sorted[n / 2] * 2 * hz < 1000000;
+    // median < 4/5 of (1 s / hz), in whole microseconds without a division.
+    return sorted[n / 2] * 5 * hz < 4000000;
 }
 
 FrameLimiter::FrameLimiter(Delay delay) : delay(delay) {}
@@ -81,6 +81,10 @@ FrameLimiter::FrameLimiter(Delay delay) : delay(delay) {}
 void FrameLimiter::presented(Uint64 nowUs, int refreshHz) {
     if (gLimitFPS || gCapFrames) {
         return;  // the budget holds the pace already; the sleeps would be all there is to see
+    }
+    if (refreshHz > MAX_VSYNC_HZ) {
+        gCapFrames = true;  // vertical sync alone would run the game too fast here
+        return;
     }
     if (seenPresent) {
         intervals[count++] = nowUs - lastPresentUs;

@@ -30,11 +30,13 @@ private:
 };
 
 // The pace of the frame loop. Everything moves a fixed distance per frame, so the game's speed is
-// its frame rate. With "-l" (gLimitFPS) or gCapFrames set, hold() sleeps out what is left of the
-// gTPF budget after each pass. Otherwise vertical sync is trusted to hold the pace, and the limiter
-// checks that it does: presented() is told the time of every present, and when two batches of
-// presents in a row come back, at their median, in less than half the display's refresh period,
-// vertical sync is not really in effect and gCapFrames is set for the rest of the run.
+// its frame rate, and the game is made for about 60 frames a second. With "-l" (gLimitFPS) or
+// gCapFrames set, hold() sleeps out what is left of the gTPF budget after each pass. Otherwise
+// vertical sync holds the pace, and the limiter checks that it may: presented() is told the time
+// of every present and the display's refresh rate. A display faster than MAX_VSYNC_HZ would make
+// the game too fast, so there the budget holds the pace from the first present on (vertical sync
+// stays on). And when two batches of presents in a row come back, at their median, faster than
+// real vertical sync could, it is not in effect: the budget holds the pace for the rest of the run.
 class FrameLimiter {
 public:
     using Delay = void (*)(Uint32 ms);
@@ -63,7 +65,8 @@ private:
 };
 
 // True when the median of the n intervals (microseconds between presents; the upper middle one
-// for an even n) is under half the refresh period of a display that refreshes refreshHz times a
-// second. A display that does not say (0) is taken to refresh DEFAULT_FPS times a second, the
-// rate the game is made for.
+// for an even n) is under four fifths of the refresh period of a display that refreshes refreshHz
+// times a second: real vertical sync never comes back sooner than the period, and a hitch only
+// makes an interval longer. A display that does not say (0) is taken to refresh DEFAULT_FPS
+// times a second, the rate the game is made for.
 bool presents_outrun_display(const Uint64* intervalsUs, int n, int refreshHz);

@@ -25,6 +25,7 @@ const int DEFAULT_SCREEN_WIDTH = 1280;  // window width at start, pixels
 const int DEFAULT_SCREEN_HEIGHT = 720;  // window height at start, pixels
 const int DEFAULT_FPS = 60;             // nominal frame rate of the "-l" limiter
 const int DEFAULT_TPF = 16;             // milliseconds per frame at the nominal rate
+const int MAX_VSYNC_HZ = 65;       // fastest display refresh, Hz, whose vsync alone holds the pace
 const int GRAVITY = 1;             // falling speed gained per gravity step; a killed face's speed
 const int DEFAULT_MOVE_SPEED = 4;  // pixels per update the world scrolls while the face lives
 
@@ -86,9 +87,10 @@ extern bool gPlayMusic;
 // "-l": the renderer is made without vsync and the loop sleeps out each gTPF budget; set by
 // check_args()
 extern bool gLimitFPS;
-// the loop sleeps out each gTPF budget although "-l" was not given, because vsync does not hold
-// the pace; set by init_window_stuff() when the renderer says it does not wait for vsync, and by
-// FrameLimiter::presented() when presents come back far faster than the display refreshes
+// the loop sleeps out each gTPF budget although "-l" was not given, because vsync alone does not
+// hold the pace; set by init_window_stuff() when the renderer cannot wait for vsync, and by
+// FrameLimiter::presented() on a display faster than MAX_VSYNC_HZ or when presents come back
+// faster than the display refreshes
 extern bool gCapFrames;
 // "-m": start silent; set by check_args(), read once by init()
 extern bool gMute;

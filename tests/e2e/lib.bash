@@ -16,8 +16,18 @@ note() {
     echo "-- $*"
 }
 
-# Runs the calling script again inside a fresh Xvfb display, with the game's audio on SDL's
-# dummy driver and the real X11 video driver (whatever the caller's environment chose).
+# The X display every run gets: Xvfb's one screen, the size of the game's window.
+XVFB_SCREEN='-screen 0 1280x720x24'
+
+# The environment of a game in a real X window: the real X11 video driver and SDL's own choice
+# of renderer (whatever the caller's environment chose), audio on SDL's dummy driver, no session
+# bus.
+x11_game_env() {
+    export DBUS_SESSION_BUS_ADDRESS=disabled: SDL_AUDIODRIVER=dummy
+    unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
+}
+
+# Runs the calling script again inside a fresh Xvfb display, in x11_game_env.
 # The timeout sits inside xvfb-run so that the X server is always torn down.
 run_under_xvfb() {
     local seconds=$1
@@ -25,9 +35,9 @@ run_under_xvfb() {
     if [ -n "${E2E_UNDER_XVFB:-}" ]; then
         return 0
     fi
-    export E2E_UNDER_XVFB=1 DBUS_SESSION_BUS_ADDRESS=disabled: SDL_AUDIODRIVER=dummy
-    unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
-    exec xvfb-run -a -s '-screen 0 1280x720x24' timeout "$seconds" bash "$@"
+    export E2E_UNDER_XVFB=1
+    x11_game_env
+    exec xvfb-run -a -s "$XVFB_SCREEN" timeout "$seconds" bash "$@"
 }
 
 # A scratch working folder holding a copy of the assets (never the build's data/, which holds
@@ -50,17 +60,26 @@ build_autopilot() {
         fail "could not build the autopilot (needs cc, libx11-dev, libxtst6)"
 }
 
-# Waits up to 15 s for the game's window; sets WIN.
-wait_for_window() {
-    local pid=$1
-    for _ in $(seq 150); do
+# Looks for the game's window for up to `tenths` tenths of a second; sets WIN. False when the
+# game ended or the time ran out.
+find_window() {
+    local pid=$1 tenths=$2
+    for _ in $(seq "$tenths"); do
         WIN=$(xdotool search --name '^Gubbleton$' 2>/dev/null | head -1)
         if [ -n "$WIN" ]; then
             return 0
         fi
-        kill -0 "$pid" 2>/dev/null || fail "the game ended before its window appeared"
+        kill -0 "$pid" 2>/dev/null || return 1
         sleep 0.1
     done
+    return 1
+}
+
+# Waits up to 15 s for the game's window; sets WIN.
+wait_for_window() {
+    local pid=$1
+    find_window "$pid" 150 && return 0
+    kill -0 "$pid" 2>/dev/null || fail "the game ended before its window appeared"
     # What there is to see, for the next look at a failure that has never been reproduced.
     local names
     names=$(xdotool search --name . getwindowname %@ 2>&1 | head -5 | tr '\n' ';')

@@ -1,5 +1,5 @@
-// SPDX-License-Identifier: Zlib
 // SPDX-FileCopyrightText: The Gubbleton developers
+// SPDX-License-Identifier: Zlib
 // Pictures of every shape the loader lets through, from a single pixel to the size limits, at
 // every picture path at once, every pixel half transparent: the game comes up, plays by day and
 // by night and draws the intro and the play with a pair of pipes, without reading outside any

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: The Gubbleton developers
 # SPDX-License-Identifier: Zlib
-# Measures the real game in a real X window (Xvfb, default renderer: OpenGL on Mesa llvmpipe, so
-# every pixel is drawn by the CPU): each run plays for a while with a flap every 0.5 s, then Q.
+# Measures the real game in a real X window (Xvfb, which has no GPU: each build draws with the
+# renderer it picks there on its own, named in the results): each run plays for a while with a
+# flap every 0.5 s, then Q.
 # Builds given together alternate run by run (A B A B ...), so that whatever else the machine is
 # doing falls on both alike; each run gets a fresh X server and a scratch folder.
 #
@@ -33,6 +34,10 @@ set -uo pipefail
 
 self=$(realpath "$0")
 root=$(cd "$(dirname "$self")/../.." && pwd)
+# The X display, the game's environment in it, its window and its sky, as the end-to-end tests
+# have them.
+# shellcheck source=../../tests/e2e/lib.bash
+source "$root/tests/e2e/lib.bash"
 
 die() {
     echo "measure.sh: $*" >&2
@@ -56,27 +61,15 @@ proc_cpu() {
     awk -v tck="$(getconf CLK_TCK)" '{ printf "%.3f\n", ($12 + $13) / tck }' <<<"$rest"
 }
 
-# "day", "night" or "unknown": the sky at four spots that the scenery and panels leave free.
+# "day", "night" or "unknown": the sky of the screen now.
 sky_now() {
-    local shot=$1/sky.png day=0 night=0 r g b
+    local shot=$1/sky.png
     import -window root "$shot" 2>/dev/null || {
         echo unknown
         return
     }
-    while read -r r g b; do
-        [ $(((r - 153) ** 2 + (g - 204) ** 2 + (b - 255) ** 2 < 200)) -eq 1 ] && day=$((day + 1))
-        [ $(((r - 59) ** 2 + (g - 89) ** 2 + (b - 152) ** 2 < 200)) -eq 1 ] && night=$((night + 1))
-    done < <(convert "$shot" -format \
-        '%[fx:round(255*p{100,300}.r)] %[fx:round(255*p{100,300}.g)] %[fx:round(255*p{100,300}.b)]\n%[fx:round(255*p{1180,300}.r)] %[fx:round(255*p{1180,300}.g)] %[fx:round(255*p{1180,300}.b)]\n%[fx:round(255*p{200,20}.r)] %[fx:round(255*p{200,20}.g)] %[fx:round(255*p{200,20}.b)]\n%[fx:round(255*p{1100,20}.r)] %[fx:round(255*p{1100,20}.g)] %[fx:round(255*p{1100,20}.b)]\n' \
-        info: 2>/dev/null)
+    sky_of "$shot"
     rm -f "$shot"
-    if [ $day -ge 2 ]; then
-        echo day
-    elif [ $night -ge 2 ]; then
-        echo night
-    else
-        echo unknown
-    fi
 }
 
 # ---- One run, inside its own X server: --one LABEL GAME DATA MODE SECONDS PROBE RESULTS [SKY]
@@ -103,7 +96,7 @@ run_one() {
     local args=()
     [ "$mode" = "-l" ] && args=(-l)
     local probe_out=$scratch/probe.txt
-    local start_us win sky_start=unknown sky_end=unknown status try i
+    local start_us sky_start=unknown sky_end=unknown status try i
     for try in $(seq 8); do
         rm -f "$probe_out"
         start_us=$(now_us)
@@ -118,14 +111,7 @@ run_one() {
 
         # Leave start-up alone (no polling while it runs), then find the window.
         sleep 1.5
-        win=""
-        for i in $(seq 100); do
-            win=$(xdotool search --name '^Gubbleton$' 2>/dev/null | head -1)
-            [ -n "$win" ] && break
-            kill -0 "$game_pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        if [ -z "$win" ]; then
+        if ! find_window "$game_pid" 100; then
             kill "$game_pid" 2>/dev/null
             wait "$game_pid"
             status=$?
@@ -256,8 +242,7 @@ done
 
 raw=$(mktemp /tmp/gubbleton-perf-runs.XXXXXX)
 trap 'rm -f "$raw"' EXIT
-export DBUS_SESSION_BUS_ADDRESS=disabled: SDL_AUDIODRIVER=dummy
-unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
+x11_game_env
 
 total=$((runs * ${#mode_list[@]} * ${#labels[@]}))
 count=0
@@ -267,7 +252,7 @@ for run in $(seq "$runs"); do
             count=$((count + 1))
             printf '[%d/%d] %s %s run %d ... ' "$count" "$total" "${labels[$i]}" "$mode" "$run" >&2
             before=$(wc -l <"$raw")
-            xvfb-run -a -s '-screen 0 1280x720x24' \
+            xvfb-run -a -s "$XVFB_SCREEN" \
                 timeout $((seconds + 60)) bash "$self" --one "${labels[$i]}" "${games[$i]}" \
                 "${datas[$i]}" "$mode" "$seconds" "$probe" "$raw" "$sky"
             if [ "$(wc -l <"$raw")" -eq "$before" ]; then

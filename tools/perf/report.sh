@@ -215,7 +215,7 @@ cores=$(nproc)
 ram=$(awk '/^MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
 kernel=$(uname -sr)
 debian="$(. /etc/os-release && echo "$PRETTY_NAME") ($(cat /etc/debian_version 2>/dev/null || echo ?))"
-renderer=$(awk -F'\t' 'NR > 1 && $12 != "unknown" { print $12; exit }' "$work/measure.tsv" | tr '_' ' ')
+renderer=$(awk -F'\t' 'NR > 1 && $12 != "unknown" { print $12 }' "$work/measure.tsv" | sort -u | tr '_' ' ' | paste -sd';' | sed 's/;/; /g')
 compiler=$(c++ --version 2>/dev/null | head -1)
 
 # ---- Formatting ----
@@ -248,6 +248,18 @@ row_xvfb() { # label, mode, column, budget text, scale, decimals, ratio limit (o
     local verdict="–"
     if [ -n "$limit" ] && [ -n "$before" ] && [ -n "$after" ]; then
         verdict=$(awk -v a="$before" -v b="$after" -v l="$limit" 'BEGIN { print (b / a <= l) ? "yes" : "**no**" }')
+    fi
+    echo "| $label | $budget | $(fmt "$before" "$scale" "$dec") | $(fmt "$after" "$scale" "$dec") | $(ratio "$before" "$after") | $verdict |"
+}
+
+row_xvfb_range() { # label, mode, column, budget text, scale, decimals, lowest, highest
+    local label=$1 mode=$2 col=$3 budget=$4 scale=$5 dec=$6 low=$7 high=$8
+    local before="" after
+    [ -n "$baseline" ] && before=$(xvfb baseline "$mode" "$col")
+    after=$(xvfb current "$mode" "$col")
+    local verdict="–"
+    if [ -n "$after" ]; then
+        verdict=$(awk -v v="$after" -v lo="$low" -v hi="$high" 'BEGIN { print (v >= lo && v <= hi) ? "yes" : "**no**" }')
     fi
     echo "| $label | $budget | $(fmt "$before" "$scale" "$dec") | $(fmt "$after" "$scale" "$dec") | $(ratio "$before" "$after") | $verdict |"
 }
@@ -347,7 +359,7 @@ md=$out/performance.md
     echo "| system | $debian, $kernel |"
     echo "| compiler | $compiler |"
     echo "| SDL | SDL2 $(pkg libsdl2-2.0-0), SDL2_image $(pkg libsdl2-image-2.0-0), SDL2_mixer $(pkg libsdl2-mixer-2.0-0), SDL2_ttf $(pkg libsdl2-ttf-2.0-0) |"
-    echo "| OpenGL under Xvfb | Mesa $(pkg libgl1-mesa-dri), ${renderer:-renderer not seen}; Xvfb $(pkg xvfb) |"
+    echo "| under Xvfb | Xvfb $(pkg xvfb); Mesa $(pkg libgl1-mesa-dri); renderers seen: ${renderer:-none} |"
     echo "| load average (1, 5, 15 min) | before $(cut -d' ' -f1-3 "$work/load-before.txt" 2>/dev/null || echo ?), after $(cut -d' ' -f1-3 "$work/load-after.txt" 2>/dev/null || echo ?) |"
     echo
     echo "## Budgets"
@@ -373,10 +385,13 @@ md=$out/performance.md
     row_bench "\`reset()\`, night: a new game's objects (ms)" "BM_NewGameObjects/night:1/size:1" "< 6.9 ms" 6.9 1 2
     row_bench "\`reset()\`, day: a new game's objects (ms)" "BM_NewGameObjects/night:0/size:1" "< 2 ms" 2 1 2
     row_bench "start-up: \`main\` to first present, less the renderer's creation (ms)" "BM_StartUp/iterations:20/manual_time" "< 30 ms" 30 1 1
-    row_xvfb "Xvfb, default (vsync): CPU per frame (ms)" default cpu_ms_per_frame "≤ 0.55× before" 1 2 0.55
+    row_xvfb "Xvfb, default (vsync): CPU per frame (ms)" default cpu_ms_per_frame "≤ 0.35× before" 1 2 0.35
     row_xvfb "Xvfb, \`-l\`: CPU per frame (ms)" -l cpu_ms_per_frame "report" 1 2
-    row_xvfb "Xvfb, default: exec to first frame (ms)" default exec_first_ms "report" 1 0
+    row_xvfb "Xvfb, default: exec to first frame (ms)" default exec_first_ms "≤ 0.7× before" 1 0 0.7
     row_xvfb "Xvfb, \`-l\`: exec to first frame (ms)" -l exec_first_ms "report" 1 0
+    row_xvfb_range "Xvfb, default: peak RSS (MB)" default hwm_mb "≤ 40 MB" 1 1 0 40
+    row_xvfb_range "Xvfb, default: frames per second" default fps "55–66" 1 1 55 66
+    row_xvfb_range "Xvfb, \`-l\`: frames per second" -l fps "55–66" 1 1 55 66
     if [ -n "$make_test" ]; then
         IFS=, read -r mt_before mt_after <<<"$make_test"
         echo "| \`make test\`, built tree, 2 cores (min) | < 6 min | $(fmt "$mt_before" 0.016666667 1) | $(fmt "$mt_after" 0.016666667 1) | $(ratio "$mt_before" "$mt_after") | $(met "$mt_after" 360) |"
@@ -384,14 +399,15 @@ md=$out/performance.md
     echo
     echo "## The real game under Xvfb"
     echo
-    echo "Xvfb \`-screen 0 1280x720x24\`, SDL's default renderer (OpenGL on Mesa llvmpipe: every pixel is"
-    echo "drawn by the CPU, on the game's own rasteriser threads). CPU counts user and system time of"
+    echo "Xvfb \`-screen 0 1280x720x24\`, default start: each build draws with the renderer it picks on its"
+    echo "own (the last column; Xvfb has no GPU, so OpenGL there is Mesa's llvmpipe, drawn by the CPU on"
+    echo "the game's own rasteriser threads). CPU counts user and system time of"
     echo "all the game's threads from its first present to its last; frames are the presents in that span."
     echo "The X server's own CPU is shown apart. Exec to first frame: from the launcher's exec to the"
     echo "return of the first \`SDL_RenderPresent\`."
     echo
-    echo "| | mode | CPU s per wall s | frames per s | CPU ms per frame | X server ms per frame | peak RSS (MB) | exec → first frame (ms) | sky at start → end, by run |"
-    echo "|---|---|---|---|---|---|---|---|---|"
+    echo "| | mode | CPU s per wall s | frames per s | CPU ms per frame | X server ms per frame | peak RSS (MB) | exec → first frame (ms) | sky at start → end, by run | renderer |"
+    echo "|---|---|---|---|---|---|---|---|---|---|"
     for mode in default -l; do
         for b in "${builds[@]}"; do
             [ -n "$(xvfb "$b" "$mode" runs)" ] || continue
@@ -403,7 +419,8 @@ md=$out/performance.md
                 "$(fmt "$(xvfb "$b" "$mode" xserver_ms_per_frame)" 1 2) |" \
                 "$(fmt "$(xvfb "$b" "$mode" hwm_mb)" 1 1) |" \
                 "$(fmt "$(xvfb "$b" "$mode" exec_first_ms)" 1 0) |" \
-                "$(xvfb "$b" "$mode" skies | sed 's/->/ → /g; s/,/, /g') |"
+                "$(xvfb "$b" "$mode" skies | sed 's/->/ → /g; s/,/, /g') |" \
+                "$(xvfb "$b" "$mode" renderer | tr '_' ' ') |"
         done
     done
     echo
