@@ -9,6 +9,7 @@
 // Before SDL starts its video: the class and app id, unless the player's environment names
 // others.
 void set_window_class();
-// On the new window: the game's icon. A missing or unreadable icon file leaves the window with
-// the desktop's default icon and says nothing, since the game plays the same without it.
-void set_window_icon(SDL_Window* window);
+// On the new window: the game's icon, from `path` (null: the game's own icon file); true when
+// the window got it. A missing, unreadable or oversized icon file leaves the window with the
+// desktop's default icon and says nothing, since the game plays the same without it.
+bool set_window_icon(SDL_Window* window, const char* path = nullptr);

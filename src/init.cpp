@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <initializer_list>
 
 #include "identity.h"
 #include "renderer_choice.h"
@@ -36,9 +37,31 @@ void init_colors() {
     colors[COLOR_BLACK] = init_color(0, 0, 0);
 }
 
+namespace {
+// When SDL cannot reach the display it falls back, unasked, to a video driver that shows
+// nothing: the game would then play on where nobody can see it. Such a driver is taken only
+// when it is asked for by name (as the tests do).
+bool video_shows_a_window() {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) {
+        return true;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    for (const char* hidden : {"offscreen", "dummy", "evdev"}) {
+        if (driver && SDL_strcmp(driver, hidden) == 0) {
+            SDL_SetError("no display to show the game on (SDL fell back to its %s video driver)",
+                         driver);
+            return false;
+        }
+    }
+    return true;
+}
+}  // namespace
+
 bool init_sdl() {
     set_window_class();
-    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
+    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0 ||
+        !video_shows_a_window()) {
         printf("ERROR:  Could not init SDL:  %s\n", SDL_GetError());
         return false;
     }

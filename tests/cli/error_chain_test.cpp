@@ -68,4 +68,22 @@ TEST(ErrorChainWithScoreFile, HasNoFirstRunLinesAndLeavesTheFile) {
     EXPECT_EQ(testenv::read_file(dir.file("data/gb.dat")), testenv::score_bytes(5));
 }
 
+// Where SDL cannot reach the display it falls back to a video driver that shows nothing; the
+// game used to play on there, unseen, until it was killed.
+TEST(NoDisplay, StartFailsInsteadOfPlayingUnseen) {
+    testenv::ScratchDir dir;
+    int status = -1;
+    const std::string out = testenv::run_command(
+        "cd '" + dir.path() +
+            "' && env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=:4711 XDG_RUNTIME_DIR= "
+            "timeout -s KILL 30 '" GUBBLETON_BINARY "' 2>/dev/null",
+        &status);
+    EXPECT_EQ(status, 1);
+    const std::vector<std::string> lines = testenv::split_lines(out);
+    ASSERT_EQ(lines.size(), 2u) << out;
+    EXPECT_EQ(lines[0].rfind("ERROR:  Could not init SDL:  no display to show the game on", 0), 0u)
+        << lines[0];
+    EXPECT_EQ(lines[1], "ERROR:  Could not init");
+}
+
 }  // namespace
