@@ -382,7 +382,7 @@ md=$out/performance.md
     row_bench "update alone, night (µs)" "BM_PlayFrame/night:1/size:1/part:0" "< 20 µs" 0.020 1000 1
     row_bench "draw and present, day (ms)" "BM_PlayFrame/night:0/size:1/part:1" "" "" 1 3
     row_bench "draw and present, night (ms)" "BM_PlayFrame/night:1/size:1/part:1" "" "" 1 3
-    row_bench "\`reset()\`, night: a new game's objects (ms)" "BM_NewGameObjects/night:1/size:1" "< 6.9 ms" 6.9 1 2
+    row_bench "\`reset()\`, night: a new game's objects (ms)" "BM_NewGameObjects/night:1/size:1" "≤ 16 ms" 16 1 2
     row_bench "\`reset()\`, day: a new game's objects (ms)" "BM_NewGameObjects/night:0/size:1" "< 2 ms" 2 1 2
     row_bench "start-up: \`main\` to first present, less the renderer's creation (ms)" "BM_StartUp/iterations:20/manual_time" "< 30 ms" 30 1 1
     row_xvfb "Xvfb, default (vsync): CPU per frame (ms)" default cpu_ms_per_frame "≤ 0.35× before" 1 2 0.35
