@@ -340,6 +340,10 @@ EOF
 # ---- The report ----
 md=$out/performance.md
 {
+    # The report is made by our own tool, so it is under the project's licence. REUSE-IgnoreStart
+    echo "<!-- SPDX-FileCopyrightText: The Gubbleton developers -->"
+    echo "<!-- SPDX-License-Identifier: Zlib -->"
+    # REUSE-IgnoreEnd
     echo "# Performance"
     echo
     echo "Made by \`tools/perf/report.sh\` (\`make perf-report\`) on $(date -u '+%Y-%m-%d %H:%M UTC')."
