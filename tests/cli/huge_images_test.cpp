@@ -27,6 +27,7 @@
 
 namespace {
 
+using testenv::asset_named;
 using testenv::AssetChain;
 using testenv::GameRun;
 using testenv::ScratchDir;
@@ -46,16 +47,6 @@ std::string picture(Shape s) {
     const std::uint64_t rawBytes = std::uint64_t(s.h) * (1 + 4ull * s.w);
     return rawBytes <= (std::uint64_t(1) << 29) ? testenv::blank_png(s.w, s.h)
                                                 : testenv::png_header_only(s.w, s.h);
-}
-
-const AssetChain& asset_named(const std::string& name) {
-    for (const AssetChain& asset : testenv::asset_chains()) {
-        if (name == asset.name) {
-            return asset;
-        }
-    }
-    ADD_FAILURE() << "no asset " << name;
-    return testenv::asset_chains().front();
 }
 
 // Runs the game on its assets with the pictures replaced; `seconds` as for run_game.
@@ -240,12 +231,8 @@ BoundedRun run_bounded(const ScratchDir& dir) {
     return run;
 }
 
-std::string be16(std::uint32_t v) {
-    return {static_cast<char>((v >> 8) & 0xff), static_cast<char>(v & 0xff)};
-}
-std::string be32(std::uint32_t v) {
-    return be16(v >> 16) + be16(v & 0xffff);
-}
+using testenv::be16;
+using testenv::be32;
 using testenv::le16;
 using testenv::le32;
 
