@@ -16,8 +16,12 @@ note() {
     echo "-- $*"
 }
 
-# The X display every run gets: Xvfb's one screen, the size of the game's window.
-XVFB_SCREEN='-screen 0 1280x720x24'
+# The X display every run gets: Xvfb's one screen, the size of the game's window. -noreset:
+# by default Xvfb resets itself whenever its last client leaves, and refuses connections while
+# it does, so a game started just as an xdotool or import call ended could find no display (and
+# SDL would quietly fall back to its offscreen driver). Measured: two scripts of 300 rounds of
+# three overlapping xdpyinfo calls saw 23 and 16 refused connections, none with -noreset.
+XVFB_SCREEN='-screen 0 1280x720x24 -noreset'
 
 # The environment of a game in a real X window: the real X11 video driver and SDL's own choice
 # of renderer (whatever the caller's environment chose), audio on SDL's dummy driver, no session

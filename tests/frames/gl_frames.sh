@@ -7,4 +7,6 @@ set -euo pipefail
 bin=$1
 export SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=opengl SDL_RENDER_VSYNC=0 SDL_AUDIODRIVER=dummy
 export GUBBLETON_FRAMES_GL=1 DBUS_SESSION_BUS_ADDRESS=disabled:
-exec xvfb-run -a -s '-screen 0 1280x720x24' timeout 300 "$bin" --gtest_filter='*day:*night:*gamepad'
+# -noreset: each session closes its display, and a server resetting after its last client
+# refuses the next one's connection.
+exec xvfb-run -a -s '-screen 0 1280x720x24 -noreset' timeout 300 "$bin" --gtest_filter='*day:*night:*gamepad'
