@@ -3,7 +3,8 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-add_library(test_support STATIC ${CMAKE_SOURCE_DIR}/tests/support/test_env.cpp)
+add_library(test_support STATIC ${CMAKE_SOURCE_DIR}/tests/support/test_env.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/bounded_run.cpp)
 target_include_directories(test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests/support)
 target_compile_definitions(test_support PUBLIC
     GUBBLETON_DATA_DIR="${GUBBLETON_DATA_DIR}"

@@ -4,8 +4,8 @@
 // to an endless device), sound effects that are not Ogg Vorbis or would decode to gigabytes,
 // and a font whose glyphs would be huge. Each is refused before it is decoded, through the
 // asset's own chain of messages with the file and the reason in its first line, and the game
-// stops with status 1. The game runs with its address space limited (under the sanitizers,
-// its resident memory), so a loader that decodes such a file fails differently or dies.
+// stops with status 1. The game runs with its memory bounded, so a loader that decodes such a
+// file fails differently or dies.
 #include <ogg/ogg.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bounded_run.h"
 #include "byte_order.h"
 #include "error_chains.h"
 #include "game_run.h"
@@ -27,25 +28,12 @@ namespace {
 
 using testenv::asset_named;
 using testenv::AssetChain;
-using testenv::GameRun;
+using testenv::BoundedRun;
 using testenv::ScratchDir;
 
 const char* const FIRST_RUN =
     "WARNING:  Could not read from data file 'data/gb.dat' \n"
     "Created file 'data/gb.dat'\n";
-
-// A normal game takes well under this much; the hostile files took gigabytes.
-const int MEMORY_LIMIT_MB = 512;
-
-std::string memory_limit_prefix() {
-#if defined(__SANITIZE_ADDRESS__)
-    // The sanitizer reserves terabytes of address space for itself: limit what is resident.
-    return "env ASAN_OPTIONS=detect_leaks=0:hard_rss_limit_mb=" +
-           std::to_string(MEMORY_LIMIT_MB + 512);
-#else
-    return "prlimit --as=" + std::to_string(MEMORY_LIMIT_MB * 1024LL * 1024);
-#endif
-}
 
 // ---- Fixtures, each made over the asset's file ----
 
@@ -211,9 +199,8 @@ TEST_P(HostileAsset, IsRefusedBeforeDecoding) {
     const AssetChain& asset = asset_named(c.asset);
     ScratchDir dir;
     c.make(dir.file(asset.path));
-    // A game that took the file and came up is asked to quit after the seconds given; one that
-    // blocks on it is killed some time later.
-    GameRun run = testenv::run_game(dir, "10", memory_limit_prefix());
+    // A game that took the file and came up, or blocks on it, is asked to quit after 10 s.
+    const BoundedRun run = testenv::run_bounded(dir, 10);
     testenv::expect_no_sanitizer_report(run);
     EXPECT_EQ(run.status, 1) << run.out;
     const std::vector<std::string> lines = testenv::split_lines(run.out);
@@ -238,7 +225,7 @@ TEST(HostileAssetBounds, LongEffectsWithinTheBoundLoad) {
         const std::string path = dir.file(asset_named(name).path);
         set_ogg_rate(path, rate_for(path, 30));
     }
-    GameRun run = testenv::run_game(dir, "2", memory_limit_prefix());
+    const BoundedRun run = testenv::run_bounded(dir, 2);
     testenv::expect_no_sanitizer_report(run);
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(run.out, FIRST_RUN);

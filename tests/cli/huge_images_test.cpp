@@ -6,10 +6,7 @@
 // chain, and the game stops with status 1. Pictures at the limits still load and the game runs.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -19,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bounded_run.h"
 #include "byte_order.h"
 #include "error_chains.h"
 #include "game_run.h"
@@ -173,63 +171,12 @@ INSTANTIATE_TEST_SUITE_P(EveryPicture, TooLargePicture, ::testing::ValuesIn(PICT
 
 // ---- Hostile files at a picture path ----
 
-// The game started in `dir` as a player would, in a child of this process, with what the kernel
-// says of its peak resident memory. Outside the sanitizers its address space is limited too, so
-// that a decoder reaching for gigabytes fails at once instead of taking the machine; the
-// sanitizers' shadow memory needs terabytes of address space, so there only the peak is looked
-// at. An alarm ends a game that hangs (a FIFO opened for reading waits for a writer for ever).
-struct BoundedRun {
-    int status = -1;  // the exit status, or -1 when it did not exit by itself
-    int signal = 0;   // the signal that ended it, if one did
-    long peakKiB = 0;
-    std::string out;
-    std::string err;
-};
-
-#ifdef __SANITIZE_ADDRESS__
-const bool SANITIZED = true;
-#else
-const bool SANITIZED = false;
-#endif
-const rlim_t ADDRESS_SPACE = rlim_t{768} << 20;
 // Far below what any of these files made the decoders take (0.4 to 3.5 GB), far above what the
 // game takes to refuse one: about 20 MB, 30 MB under the sanitizers. The kernel's count starts
 // with this program's own pages, shared with the child until it starts the game.
 const long PEAK_KIB = 300 * 1024;
-const unsigned HANG_SECONDS = 60;
-
-BoundedRun run_bounded(const ScratchDir& dir) {
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = open(dir.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(dir.file("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (chdir(dir.path().c_str()) != 0 || out < 0 || err < 0 || dup2(out, 1) < 0 ||
-            dup2(err, 2) < 0) {
-            _exit(126);
-        }
-        if (!SANITIZED) {
-            const struct rlimit limit = {ADDRESS_SPACE, ADDRESS_SPACE};
-            setrlimit(RLIMIT_AS, &limit);
-        }
-        alarm(HANG_SECONDS);
-        execl(GUBBLETON_BINARY, GUBBLETON_BINARY, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    BoundedRun run;
-    int status = 0;
-    struct rusage usage = {};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) {
-        ADD_FAILURE() << "could not run the game";
-        return run;
-    }
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    run.peakKiB = usage.ru_maxrss;
-    run.out = testenv::read_file(dir.file("out.txt"));
-    run.err = testenv::read_file(dir.file("err.txt"));
-    return run;
-}
+// Each of these is refused at start-up; a game that came up on one is asked to quit after this.
+const unsigned QUIT_SECONDS = 60;
 
 using testenv::be16;
 using testenv::be32;
@@ -390,9 +337,8 @@ TEST_P(HostilePicture, IsRefusedBeforeDecodingInBoundedMemory) {
     const AssetChain& asset = asset_named(c.asset);
     ScratchDir dir;
     c.plant(dir.file(asset.path));
-    const BoundedRun run = run_bounded(dir);
-    EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find("runtime error"), std::string::npos) << run.err;
+    const testenv::BoundedRun run = testenv::run_bounded(dir, QUIT_SECONDS);
+    testenv::expect_no_sanitizer_report(run);
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.status, 1);
     EXPECT_LT(run.peakKiB, PEAK_KIB);

@@ -29,8 +29,9 @@ inline GameRun run_game(const ScratchDir& dir, const char* seconds = "2",
     return GameRun{status, read_file(dir.file("out.txt")), read_file(dir.file("err.txt"))};
 }
 
-// A sanitizer build of the game reports on standard error.
-inline void expect_no_sanitizer_report(const GameRun& run) {
+// A sanitizer build of the game reports on standard error (of a GameRun or a BoundedRun).
+template <typename Run>
+void expect_no_sanitizer_report(const Run& run) {
     EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("runtime error"), std::string::npos) << run.err;
 }
