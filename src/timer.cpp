@@ -72,8 +72,8 @@ bool presents_outrun_display(const Uint64* intervalsUs, int n, int refreshHz) {
     std::vector<Uint64> sorted(intervalsUs, intervalsUs + n);
     std::nth_element(sorted.begin(), sorted.begin() + n / 2, sorted.end());
     const Uint64 hz = static_cast<Uint64>(refreshHz > 0 ? refreshHz : DEFAULT_FPS);
-    // median < 4/5 of (1 s / hz), in whole microseconds without a division.
-    return sorted[n / 2] * 5 * hz < 4000000;
+    // median < 17/20 of (1 s / hz), in whole microseconds without a division.
+    return sorted[n / 2] * 20 * hz < 17000000;
 }
 
 FrameLimiter::FrameLimiter(Delay delay) : delay(delay) {}

@@ -65,8 +65,9 @@ private:
 };
 
 // True when the median of the n intervals (microseconds between presents; the upper middle one
-// for an even n) is under four fifths of the refresh period of a display that refreshes refreshHz
-// times a second: real vertical sync never comes back sooner than the period, and a hitch only
-// makes an interval longer. A display that does not say (0) is taken to refresh DEFAULT_FPS
+// for an even n) is under 85 % of the refresh period of a display that refreshes refreshHz times
+// a second: real vertical sync never comes back sooner than the period, and a hitch only makes
+// an interval longer. A common 75 Hz monitor that says 60 (or nothing) comes back at 80 %, well
+// inside the mark. A display that does not say (0) is taken to refresh DEFAULT_FPS
 // times a second, the rate the game is made for.
 bool presents_outrun_display(const Uint64* intervalsUs, int n, int refreshHz);

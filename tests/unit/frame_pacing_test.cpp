@@ -288,7 +288,7 @@ TEST_F(Pacing, FrameLoopSleepsOutItsOwnPass) {
 
 // ---- Finding vertical sync that is not real ----
 
-TEST_F(Pacing, MedianUnderFourFifthsOfTheRefreshPeriodIsTooFast) {
+TEST_F(Pacing, MedianUnder85PercentOfTheRefreshPeriodIsTooFast) {
     struct Case {
         std::vector<Uint64> intervalsUs;
         int refreshHz;
@@ -302,10 +302,12 @@ TEST_F(Pacing, MedianUnderFourFifthsOfTheRefreshPeriodIsTooFast) {
         {{6944, 6944, 6945}, 144, false, "144 Hz, real vsync"},
         {{4167, 4166, 4167}, 240, false, "240 Hz, real vsync"},
         {{10000, 10000, 10000}, 60, true, "says 60 Hz, presents at 100"},
-        {{13333, 13333, 13333}, 60, true, "says 60 Hz, presents at 75"},
-        {{13334, 13334, 13334}, 60, false, "just over four fifths of 60 Hz (13333.3 us)"},
-        {{5556, 5556, 5556}, 144, false, "just over four fifths of 144 Hz (5555.6 us)"},
-        {{5555, 5554, 5555}, 144, true, "just under four fifths of 144 Hz"},
+        {{13333, 13334, 13333}, 60, true, "says 60 Hz, presents at 75"},
+        {{13334, 13334, 13333}, 60, true, "says 60 Hz, presents at 75, rounded the other way"},
+        {{14167, 14167, 14167}, 60, false, "just over 85 % of 60 Hz (14166.7 us)"},
+        {{14166, 14166, 14166}, 60, true, "just under 85 % of 60 Hz"},
+        {{5903, 5903, 5903}, 144, false, "just over 85 % of 144 Hz (5902.8 us)"},
+        {{5902, 5901, 5902}, 144, true, "just under 85 % of 144 Hz"},
         {{300, 280, 310}, 60, true, "dummy driver"},
         {{16667, 16667, 16667}, 0, false, "display does not say: 60 Hz assumed, vsync real"},
         {{6944, 6944, 6944}, 0, true, "display does not say, presents at 144"},
@@ -480,6 +482,8 @@ TEST_F(Pacing, AboutSixtyFramesASecondOnEveryDisplay) {
         {144, 144, "144 Hz"},
         {240, 240, "240 Hz"},
         {60, 100, "a driver that says 60 Hz and presents at 100"},
+        {60, 75, "a 75 Hz monitor whose mode says 60 Hz"},
+        {0, 75, "a 75 Hz monitor whose mode does not say"},
         {0, 144, "a display that does not say, at 144 Hz"},
     };
     for (const Case& c : cases) {
