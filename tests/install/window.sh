@@ -50,6 +50,25 @@ window_icon() {
     xprop -id "$1" -notype 32c _NET_WM_ICON | sed -n 's/^_NET_WM_ICON = //p' | sed 's/, /\n/g'
 }
 
+# Starts the installed game through its launcher, its output in NAME.out and NAME.err; sets
+# GAME_PID, and WIN once the window has settled (SDL may make the window again for its renderer).
+start_game() {
+    (cd "$SCRATCH" && XDG_DATA_HOME="$SCRATCH/player" exec "$launcher" --mute) \
+        >"$SCRATCH/$1.out" 2>"$SCRATCH/$1.err" &
+    GAME_PID=$!
+    wait_for_window "$GAME_PID"
+    sleep 1
+    WIN=$(xdotool search --name '^Gubbleton$' | tail -1)
+}
+
+# Escape, then the game's exit status in STATUS.
+quit_game() {
+    xdotool key Escape
+    wait "$GAME_PID"
+    STATUS=$?
+    GAME_PID=
+}
+
 keep_shot() {
     if [ -n "${INSTALL_SHOTS:-}" ]; then
         mkdir -p "$INSTALL_SHOTS" && cp "$1" "$INSTALL_SHOTS/$2"
@@ -57,13 +76,7 @@ keep_shot() {
 }
 
 # --- The game's window: class and icon ---
-(cd "$SCRATCH" && XDG_DATA_HOME="$SCRATCH/player" exec "$launcher" --mute) \
-    >"$SCRATCH/game.out" 2>"$SCRATCH/game.err" &
-GAME_PID=$!
-wait_for_window "$GAME_PID"
-# SDL may make the window again for its renderer: look it up once it has settled.
-sleep 1
-WIN=$(xdotool search --name '^Gubbleton$' | tail -1)
+start_game game
 wm_class=$(xprop -id "$WIN" WM_CLASS)
 note "$wm_class"
 entry_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
@@ -88,28 +101,17 @@ read -r frame_x frame_y < <(xwininfo -id "$(xdotool getwindowfocus)" -frame 2>/d
 convert "$SCRATCH/window.png" -crop "420x60+$((frame_x > 10 ? frame_x - 10 : 0))+$((frame_y > 10 ? frame_y - 10 : 0))" +repage "$SCRATCH/title.png"
 keep_shot "$SCRATCH/window.png" window.png
 keep_shot "$SCRATCH/title.png" title-bar.png
-xdotool key Escape
-wait "$GAME_PID"
-status=$?
-GAME_PID=
-[ $status -eq 0 ] || fail "the game ended with status $status: $(cat "$SCRATCH/game.out" "$SCRATCH/game.err")"
+quit_game
+[ $STATUS -eq 0 ] || fail "the game ended with status $STATUS: $(cat "$SCRATCH/game.out" "$SCRATCH/game.err")"
 
 # --- A damaged icon file: the game plays on without an icon and says nothing about it ---
 echo "not a picture" >"$png"
-(cd "$SCRATCH" && XDG_DATA_HOME="$SCRATCH/player" exec "$launcher" --mute) \
-    >"$SCRATCH/noicon.out" 2>"$SCRATCH/noicon.err" &
-GAME_PID=$!
-wait_for_window "$GAME_PID"
-sleep 1
-WIN=$(xdotool search --name '^Gubbleton$' | tail -1)
+start_game noicon
 # (openbox puts its own default icon on a window that has none.)
 [ "$(window_icon "$WIN")" != "$icon" ] || fail "a damaged icon file still gave the window the game's icon"
-xdotool key Escape
-wait "$GAME_PID"
-status=$?
-GAME_PID=
-[ $status -eq 0 ] && [ ! -s "$SCRATCH/noicon.out" ] ||
-    fail "with a damaged icon: status $status, printed '$(cat "$SCRATCH/noicon.out")'"
+quit_game
+[ $STATUS -eq 0 ] && [ ! -s "$SCRATCH/noicon.out" ] ||
+    fail "with a damaged icon: status $STATUS, printed '$(cat "$SCRATCH/noicon.out")'"
 note "a damaged icon file: no icon, no message"
 
 # --- A failed start with output to a file: the box, closed by a key; output and status kept ---
